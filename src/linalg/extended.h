@@ -1,0 +1,49 @@
+#pragma once
+
+// The program's arithmetic rule lives here and nowhere else: every expression is
+// evaluated with a 64-bit significand (round to nearest even) and rounded to double
+// only when its result is stored. Each named operation below is one such expression.
+// Sums that must stay unrounded across several additions are kept as `extended`.
+
+#include <limits>
+
+namespace mixcal {
+
+using extended = long double;
+
+static_assert(std::numeric_limits<extended>::digits == 64,
+              "mixcal needs a long double with a 64-bit significand (x87 extended format)");
+
+inline extended widen(double value) { return static_cast<extended>(value); }
+
+inline double round_to_double(extended value) { return static_cast<double>(value); }
+
+// a / b, rounded once to double.
+inline double quotient(double a, double b) { return round_to_double(widen(a) / widen(b)); }
+
+// a / b with an unrounded divisor, rounded once to double.
+inline double quotient(double a, extended b) { return round_to_double(widen(a) / b); }
+
+// a * b, rounded once to double.
+inline double product(double a, double b) { return round_to_double(widen(a) * widen(b)); }
+
+// a + b, rounded once to double.
+inline double sum(double a, double b) { return round_to_double(widen(a) + widen(b)); }
+
+// a - b, rounded once to double; b may be an unrounded sum.
+inline double difference(double a, extended b) { return round_to_double(widen(a) - b); }
+
+// acc + u * v: the product keeps its 64-bit significand when it is added.
+inline double multiply_add(double acc, double u, double v) {
+  return round_to_double(widen(acc) + widen(u) * widen(v));
+}
+
+// acc - u * v: the product keeps its 64-bit significand when it is subtracted.
+inline double multiply_subtract(double acc, double u, double v) {
+  return round_to_double(widen(acc) - widen(u) * widen(v));
+}
+
+// Adds one double to a running sum that is never rounded to double.
+inline extended accumulate(extended running_sum, double value) { return running_sum + widen(value); }
+
+}  // namespace mixcal

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "linalg/column_major_matrix.h"
+
+namespace mixcal {
+
+// Solves a * x = b by Gaussian elimination with partial (row) pivoting, normalising
+// each pivot row to a unit diagonal, then back substitution.
+//
+//   a  [in]  n x n matrix, column-major; not changed.
+//   b  [in]  n right-hand-side entries; not changed.
+//   x  [out] n entries, the solution. May not overlap b.
+//   n  [in]  order of the system, n >= 0. n == 0 computes nothing.
+//
+// Pivot search takes the candidate of largest magnitude, the top one among equals;
+// a candidate that is NaN is never chosen. When the chosen pivot is exactly zero (of
+// either sign), the zero-pivot fatal report for that step is written to standard
+// output and the process ends with ExitStatus::fatal_report.
+//
+// Not detected: tiny but non-zero pivots and non-finite entries; they run through and
+// give non-finite or meaningless values in x.
+//
+// Every update is evaluated with a 64-bit significand and rounded to double when it is
+// stored. The working copy of a (n*n doubles) and two n-entry buffers are obtained on
+// entry and released on return; if they cannot be obtained the run stops with
+// ExitStatus::storage_failure.
+void solution(const ColumnMajorMatrix& a, const double* b, double* x, std::int32_t n);
+
+}  // namespace mixcal

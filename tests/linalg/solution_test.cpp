@@ -1,0 +1,168 @@
+#include "linalg/solution.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "matrix_builder.h"
+
+namespace mixcal {
+namespace {
+
+using testing::allocate_matrix;
+using testing::matrix_from_rows;
+
+std::vector<double> solve(const ColumnMajorMatrix& a, const std::vector<double>& b) {
+  std::vector<double> x(b.size(), -1.0);
+  solution(a, b.data(), x.data(), a.rows);
+  return x;
+}
+
+TEST(Solution, SolvesTheWorkedSystems) {
+  struct Case {
+    const char* name;
+    ColumnMajorMatrix a;
+    std::vector<double> b;
+    std::vector<double> x;
+  };
+  Case cases[] = {
+      {"exchanges rows 1 and 3", matrix_from_rows({{0, 2, 1}, {1, 1, 1}, {2, 1, 3}}), {5, 4, 7}, {1, 2, 1}},
+      {"tie keeps the top row", matrix_from_rows({{1, 1}, {-1, 1}}), {2, 0}, {1, 1}},
+      {"order 1", matrix_from_rows({{4}}), {3}, {0.75}},
+      {"diagonal", matrix_from_rows({{2, 0, 0}, {0, 4, 0}, {0, 0, 8}}), {1, 1, 1}, {0.5, 0.25, 0.125}},
+      {"conversion system", matrix_from_rows({{1.7, -0.9}, {-0.5, 2.5}}), {0.3, 0.5}, {6.0 / 19, 5.0 / 19}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> x = solve(c.a, c.b);
+    ASSERT_EQ(x.size(), c.x.size()) << c.name;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      EXPECT_NEAR(x[i], c.x[i], 4 * std::numeric_limits<double>::epsilon()) << c.name << " x(" << i + 1 << ")";
+    }
+  }
+}
+
+TEST(Solution, OrderZeroComputesNothing) {
+  ColumnMajorMatrix a = allocate_matrix(0, 0);
+  double x = 42.0;
+  solution(a, nullptr, &x, 0);
+  EXPECT_EQ(x, 42.0);
+}
+
+TEST(Solution, LeavesItsInputsUnchanged) {
+  const ColumnMajorMatrix a = matrix_from_rows({{0, 2, 1}, {1, 1, 1}, {2, 1, 3}});
+  const std::vector<double> b{5, 4, 7};
+  solve(a, b);
+  EXPECT_EQ(b, (std::vector<double>{5, 4, 7}));
+  const double expected[3][3] = {{0, 2, 1}, {1, 1, 1}, {2, 1, 3}};
+  for (std::int32_t r = 1; r <= 3; ++r) {
+    for (std::int32_t c = 1; c <= 3; ++c) {
+      EXPECT_EQ(a(r, c), expected[r - 1][c - 1]);
+    }
+  }
+}
+
+// The update a(2,2) = -2 + 3 * fl(2/3) is -2^-53 with a 64-bit significand but exactly
+// zero in double arithmetic, which would report a zero pivot on step 2.
+TEST(Solution, ExtendedPrecisionDecidesABorderlinePivot) {
+  const ColumnMajorMatrix a = matrix_from_rows({{3, 2}, {-3, -2}});
+  const std::vector<double> x = solve(a, {1, 2});
+  EXPECT_EQ(x[0], std::ldexp(1.0, 54));      // about 1.8e16
+  EXPECT_EQ(x[1], -3 * std::ldexp(1.0, 53));  // about -2.7e16
+}
+
+TEST(Solution, RowsWithAZeroInThePivotColumnAreNotUpdated) {
+  // Updating row 2 would compute -0 * inf = NaN in a(2,2).
+  const double inf = std::numeric_limits<double>::infinity();
+  const ColumnMajorMatrix a = matrix_from_rows({{1, inf}, {0, 1}});
+  const std::vector<double> x = solve(a, {1, 1});
+  EXPECT_EQ(x[1], 1.0);
+  EXPECT_EQ(x[0], -inf);
+}
+
+TEST(Solution, ANaNCandidateIsNeverChosenAndElimintationGoesOn) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // NaN on the diagonal stays the pivot; every result is then NaN, no report.
+  std::vector<double> x = solve(matrix_from_rows({{nan, 1}, {5, 1}}), {1, 1});
+  EXPECT_TRUE(std::isnan(x[0]));
+  EXPECT_TRUE(std::isnan(x[1]));
+  // A NaN below the diagonal loses to a number: rows 1 and 3 are exchanged, and the
+  // NaN row is still eliminated (NaN counts as not zero).
+  x = solve(matrix_from_rows({{1, 0, 0}, {nan, 1, 0}, {2, 0, 1}}), {1, 1, 1});
+  EXPECT_TRUE(std::isnan(x[1]));
+}
+
+// The report goes to standard output; the death test sees standard error, so the child
+// sends one to the other.
+void solve_with_report_on_stderr(const ColumnMajorMatrix& a) {
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  std::vector<double> b(static_cast<std::size_t>(a.rows), 1.0);
+  solve(a, b);
+}
+
+TEST(SolutionDeathTest, ZeroPivotReportsTheStepAndExitsWithStatus1) {
+  struct Case {
+    const char* name;
+    ColumnMajorMatrix a;
+    const char* report;
+  };
+  Case cases[] = {
+      {"order 1", matrix_from_rows({{0}}), " \nFatal error!\n  Zero pivot on step        1\n"},
+      {"negative zero", matrix_from_rows({{-0.0}}), "  Zero pivot on step        1\n"},
+      {"row 2 reduced to zeros", matrix_from_rows({{1, 2}, {1, 2}}), "  Zero pivot on step        2\n"},
+      {"zero after an exchange", matrix_from_rows({{1, 2, 3}, {1, 2, 3}, {0, 1, 1}}),
+       "  Zero pivot on step        3\n"},
+      {"zero middle column", matrix_from_rows({{1, 0, 3}, {2, 0, 1}, {4, 0, 5}}),
+       "  Zero pivot on step        2\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(solve_with_report_on_stderr(c.a), ::testing::ExitedWithCode(1), c.report) << c.name;
+  }
+}
+
+// Random systems, solved and checked by their scaled residual
+// |b - A x|_inf / (|A|_inf |x|_inf eps), which stays small for a backward-stable solve.
+TEST(Solution, RandomSystemsHaveSmallScaledResiduals) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937_64 generator(seed);
+  std::uniform_real_distribution<double> entry(-1.0, 1.0);
+  for (std::int32_t n : {1, 2, 3, 4, 7, 16, 50, 129}) {
+    ColumnMajorMatrix a = allocate_matrix(n, n);
+    std::vector<double> b(static_cast<std::size_t>(n));
+    for (std::int32_t c = 1; c <= n; ++c) {
+      for (std::int32_t r = 1; r <= n; ++r) {
+        a(r, c) = entry(generator);
+      }
+    }
+    for (double& value : b) {
+      value = entry(generator);
+    }
+    const std::vector<double> x = solve(a, b);
+    double residual = 0;
+    double a_norm = 0;
+    double x_norm = 0;
+    for (std::int32_t r = 1; r <= n; ++r) {
+      long double ax = 0;
+      double row_sum = 0;
+      for (std::int32_t c = 1; c <= n; ++c) {
+        ax += static_cast<long double>(a(r, c)) * x[static_cast<std::size_t>(c - 1)];
+        row_sum += std::fabs(a(r, c));
+      }
+      residual = std::max(residual, std::fabs(static_cast<double>(b[static_cast<std::size_t>(r - 1)] - ax)));
+      a_norm = std::max(a_norm, row_sum);
+      x_norm = std::max(x_norm, std::fabs(x[static_cast<std::size_t>(r - 1)]));
+    }
+    const double scaled = residual / (a_norm * x_norm * std::numeric_limits<double>::epsilon());
+    EXPECT_LT(scaled, 10.0 * n) << "order " << n;
+  }
+}
+
+}  // namespace
+}  // namespace mixcal
