@@ -1,0 +1,50 @@
+#include "console/console_input.h"
+
+#include <array>
+#include <string>
+
+#include "console/free_form_reader.h"
+#include "console/input_error.h"
+#include "console/stop.h"
+
+namespace mixcal {
+
+namespace {
+
+InputSource& standard_input() {
+  static InputSource source{stdin, 1};
+  return source;
+}
+
+// Reads one request; on failure, names what the failing target was for and stops.
+template <typename DescribeTarget>
+void request(std::span<const FreeFormTarget> targets, DescribeTarget describe) {
+  // The prompt must be visible while the program waits.
+  flush_output_or_stop();
+  const ReadOutcome outcome = read_request(standard_input(), targets);
+  if (outcome.failure != ReadFailureKind::none) {
+    stop_with_message(ExitStatus::input_error,
+                      describe_read_failure(outcome, describe(outcome.target_index)));
+  }
+}
+
+}  // namespace
+
+void request_component_count(std::int32_t& count) {
+  const std::array<FreeFormTarget, 1> targets{&count};
+  request(targets, [](std::size_t) { return std::string("the number of components (a whole number)"); });
+}
+
+void request_component(std::int32_t component, double& molar_mass, double& weight_ratio) {
+  const std::array<FreeFormTarget, 2> targets{&molar_mass, &weight_ratio};
+  request(targets, [component](std::size_t index) {
+    return std::string(index == 0 ? "the molar mass" : "the weight ratio") + " of component " +
+           std::to_string(component);
+  });
+}
+
+void request_enter() {
+  request({}, [](std::size_t) { return std::string("a line (ENTER) to exit"); });
+}
+
+}  // namespace mixcal

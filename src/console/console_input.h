@@ -1,0 +1,20 @@
+#pragma once
+
+// The dialogue's requests: each reads a fresh line from standard input after flushing
+// standard output, and ends the run with ExitStatus::input_error and a report on
+// standard error when the input cannot be read as asked.
+
+#include <cstdint>
+
+namespace mixcal {
+
+// Reads the component count.
+void request_component_count(std::int32_t& count);
+
+// Reads the molar mass and the weight ratio of component `component`.
+void request_component(std::int32_t component, double& molar_mass, double& weight_ratio);
+
+// Reads and discards one line: the Enter that ends the run.
+void request_enter();
+
+}  // namespace mixcal

@@ -1,0 +1,29 @@
+#pragma once
+
+// The four kinds of line the program writes to standard output. Each ends with a line
+// end.
+
+#include <span>
+#include <string_view>
+
+#include "console/layout.h"
+
+namespace mixcal {
+
+// One blank, then `text` unchanged.
+void write_free_form_line(std::string_view text);
+
+// Nothing but the line end.
+void write_empty_line();
+
+// `text` unchanged, with no leading blank.
+void write_plain_line(std::string_view text);
+
+// The items of `layout` filled with `values`, with no leading blank of its own.
+void write_fixed_layout_line(const Layout& layout, std::span<const FieldValue> values);
+
+// The first two lines of every fatal report: a line holding one blank, then
+// "Fatal error!". The caller writes the detail line and stops the run.
+void write_fatal_error_heading();
+
+}  // namespace mixcal

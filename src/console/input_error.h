@@ -1,0 +1,21 @@
+#pragma once
+
+// Wording of the report for a request that could not be read.
+
+#include <string>
+#include <string_view>
+
+#include "console/free_form_reader.h"
+
+namespace mixcal {
+
+// How offending input is shown: at most 40 bytes, between double quotes, with control
+// bytes, non-ASCII bytes, quotes and backslashes escaped, and "..." when cut short.
+std::string quoted_excerpt(std::string_view text);
+
+// The one-line message for a failed request, without the "mixcal: " prefix, e.g.
+// `input line 3: expected the weight ratio of component 2, found "abc"`.
+// `expected` names what the request was reading when it failed.
+std::string describe_read_failure(const ReadOutcome& outcome, std::string_view expected);
+
+}  // namespace mixcal

@@ -1,0 +1,48 @@
+#include "console/stop.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace mixcal {
+
+namespace {
+
+void write_to_standard_error(std::string_view message) {
+  std::fprintf(stderr, "mixcal: %.*s\n", static_cast<int>(message.size()), message.data());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void flush_output_or_stop() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (flushed && std::ferror(stdout) == 0) {
+    return;
+  }
+  const int error = errno;
+  if (error != 0) {
+    std::fprintf(stderr, "mixcal: cannot write standard output: %s\n", std::strerror(error));
+  } else {
+    std::fputs("mixcal: cannot write standard output\n", stderr);
+  }
+  std::fflush(stderr);
+  // The buffered output is already lost; _Exit keeps exit() from trying to flush it again.
+  std::_Exit(static_cast<int>(ExitStatus::output_failure));
+}
+
+void stop_run(ExitStatus status) {
+  flush_output_or_stop();
+  std::exit(static_cast<int>(status));
+}
+
+void stop_with_message(ExitStatus status, std::string_view message) {
+  // What was printed before the failure reaches the console before the message does.
+  flush_output_or_stop();
+  write_to_standard_error(message);
+  std::exit(static_cast<int>(status));
+}
+
+}  // namespace mixcal
