@@ -1,0 +1,60 @@
+#include "conversion/convert_weight_to_mole.h"
+
+#include "linalg/extended.h"
+#include "linalg/solution.h"
+
+namespace mixcal {
+
+void convert_weight_to_mole(ConversionWorkspace& workspace) {
+  Vector& M = workspace.molar_weight_array;
+  ColumnMajorMatrix& w = workspace.weight_ratio_array;
+  ColumnMajorMatrix& diag_mat = workspace.diag_mat;
+  ColumnMajorMatrix& reduced = workspace.reduced_molar_weight_array;
+  ColumnMajorMatrix& full_mat = workspace.full_mat;
+  ColumnMajorMatrix& mat = workspace.mat;
+  const std::int32_t n = M.size;
+  const std::int32_t m = n - 1;
+
+  // 1. Molar masses relative to component 1, and one minus each (from the stored value).
+  for (std::int32_t i = 2; i <= n; ++i) {
+    diag_mat(i - 1, i - 1) = quotient(M(i), M(1));
+    reduced(1, i - 1) = difference(1.0, widen(diag_mat(i - 1, i - 1)));
+  }
+
+  // 2. Normalise the weight ratios by their unrounded sum, taken before any changes.
+  extended total = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    total = accumulate(total, w(i, 1));
+  }
+  for (std::int32_t i = 1; i <= n; ++i) {
+    w(i, 1) = quotient(w(i, 1), total);
+  }
+
+  // 3. full_mat = w(2..n) * reduced: an outer product, one rounded product per entry.
+  for (std::int32_t j = 1; j <= m; ++j) {
+    for (std::int32_t i = 1; i <= m; ++i) {
+      full_mat(i, j) = product(w(i + 1, 1), reduced(1, j));
+    }
+  }
+
+  // 4. mat = diag_mat + full_mat.
+  for (std::int32_t j = 1; j <= m; ++j) {
+    for (std::int32_t i = 1; i <= m; ++i) {
+      mat(i, j) = sum(diag_mat(i, j), full_mat(i, j));
+    }
+  }
+
+  // 5. Mole ratios of components 2..n, written in place into mole_ratio.
+  if (m > 0) {
+    solution(mat, w.column_data(1) + 1, &workspace.mole_ratio(2), m);
+  }
+
+  // 6. Close component 1 with the unrounded sum of the others.
+  extended others = 0;
+  for (std::int32_t i = 2; i <= n; ++i) {
+    others = accumulate(others, workspace.mole_ratio(i));
+  }
+  workspace.mole_ratio(1) = difference(1.0, others);
+}
+
+}  // namespace mixcal

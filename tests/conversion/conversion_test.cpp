@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+#include "conversion/conversion_workspace.h"
+#include "conversion/convert_weight_to_mole.h"
+#include "sanitizers.h"
+
+namespace mixcal {
+namespace {
+
+struct Component {
+  double molar_mass;
+  double weight_ratio;
+};
+
+ConversionWorkspace converted(const std::vector<Component>& components) {
+  const auto n = static_cast<std::int32_t>(components.size());
+  ConversionWorkspace workspace = obtain_workspace(n);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    workspace.molar_weight_array(i) = components[static_cast<std::size_t>(i - 1)].molar_mass;
+    workspace.weight_ratio_array(i, 1) = components[static_cast<std::size_t>(i - 1)].weight_ratio;
+  }
+  convert_weight_to_mole(workspace);
+  return workspace;
+}
+
+std::vector<double> mole_ratios(const ConversionWorkspace& workspace) {
+  std::vector<double> ratios;
+  for (std::int32_t i = 1; i <= workspace.mole_ratio.size; ++i) {
+    ratios.push_back(workspace.mole_ratio(i));
+  }
+  return ratios;
+}
+
+TEST(ConvertWeightToMole, MatchesTheQuotientFormulaOnTheWorkedMixtures) {
+  struct Case {
+    const char* name;
+    std::vector<Component> components;
+    std::vector<double> mole_ratios;
+    std::vector<double> normalised_weights;
+  };
+  const Case cases[] = {
+      {"one component", {{18, 0.7}}, {1.0}, {1.0}},
+      {"three components", {{10, 0.2}, {20, 0.3}, {40, 0.5}}, {8.0 / 19, 6.0 / 19, 5.0 / 19}, {0.2, 0.3, 0.5}},
+      {"unnormalised weights", {{10, 2}, {20, 3}, {40, 5}}, {8.0 / 19, 6.0 / 19, 5.0 / 19}, {0.2, 0.3, 0.5}},
+      {"two components", {{10, 1}, {30, 1}}, {0.75, 0.25}, {0.5, 0.5}},
+      {"equal molar masses", {{5, 1}, {5, 2}, {5, 5}}, {0.125, 0.25, 0.625}, {0.125, 0.25, 0.625}},
+  };
+  for (const Case& c : cases) {
+    const ConversionWorkspace workspace = converted(c.components);
+    for (std::int32_t i = 1; i <= workspace.mole_ratio.size; ++i) {
+      const auto k = static_cast<std::size_t>(i - 1);
+      EXPECT_NEAR(workspace.mole_ratio(i), c.mole_ratios[k], 2e-16) << c.name << " component " << i;
+      EXPECT_NEAR(workspace.weight_ratio_array(i, 1), c.normalised_weights[k], 2e-16) << c.name;
+      EXPECT_EQ(workspace.molar_weight_array(i), c.components[k].molar_mass) << c.name;
+    }
+  }
+}
+
+TEST(ConvertWeightToMole, ExactCasesComeOutExact) {
+  EXPECT_EQ(mole_ratios(converted({{10, 1}, {30, 1}})), (std::vector<double>{0.75, 0.25}));
+  EXPECT_EQ(mole_ratios(converted({{18, 0.7}})), (std::vector<double>{1.0}));
+}
+
+TEST(ConvertWeightToMole, AssemblesTheReferenceComponentSystem) {
+  const ConversionWorkspace workspace = converted({{10, 0.2}, {20, 0.3}, {40, 0.5}});
+  const double expected_mat[2][2] = {{1.7, -0.9}, {-0.5, 2.5}};
+  for (std::int32_t r = 1; r <= 2; ++r) {
+    EXPECT_EQ(workspace.reduced_molar_weight_array(1, r), r == 1 ? -1.0 : -3.0);
+    for (std::int32_t c = 1; c <= 2; ++c) {
+      EXPECT_DOUBLE_EQ(workspace.mat(r, c), expected_mat[r - 1][c - 1]);
+      EXPECT_EQ(workspace.diag_mat(r, c), r == c ? (r == 1 ? 2.0 : 4.0) : 0.0);
+    }
+  }
+}
+
+TEST(ConvertWeightToMole, NonFiniteValuesFlowThroughWithoutStopping) {
+  // A molar mass of 0 for the reference divides by zero; weights summing to 0 give 0/0.
+  for (const std::vector<Component>& components :
+       {std::vector<Component>{{0, 1}, {10, 1}}, std::vector<Component>{{10, 1}, {20, -1}}}) {
+    const ConversionWorkspace workspace = converted(components);
+    EXPECT_TRUE(std::isnan(workspace.mole_ratio(1)));
+    EXPECT_TRUE(std::isnan(workspace.mole_ratio(2)));
+  }
+}
+
+TEST(ObtainWorkspaceDeathTest, RefusesArraysBeyondThe32BitByteCount) {
+  // (23172 - 1)^2 = 536,895,241 elements: diag_mat is the first array over the limit.
+  EXPECT_EXIT(obtain_workspace(23172), ::testing::ExitedWithCode(3),
+              "^mixcal: Integer overflow when calculating the amount of memory to allocate\n$");
+  EXPECT_EXIT(obtain_workspace(536870912), ::testing::ExitedWithCode(3),
+              "Integer overflow when calculating the amount of memory to allocate");
+}
+
+TEST(ObtainWorkspaceDeathTest, ReportsARefusedRequest) {
+  if (MIXCAL_UNDER_ASAN) {
+    GTEST_SKIP() << "an address-space limit conflicts with AddressSanitizer's shadow memory";
+  }
+  const auto limited = [] {
+    const rlimit one_gibibyte{rlim_t{1} << 30, rlim_t{1} << 30};
+    setrlimit(RLIMIT_AS, &one_gibibyte);
+    obtain_workspace(20000);
+  };
+  EXPECT_EXIT(limited(), ::testing::ExitedWithCode(3), "^mixcal: Allocation would exceed memory limit\n$");
+}
+
+long resident_kibibytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    long value = 0;
+    if (key == "VmRSS:" && status >> value) {
+      return value;
+    }
+    status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return -1;
+}
+
+TEST(ObtainWorkspace, TouchesNoPagesItDoesNotNeed) {
+  if (MIXCAL_UNDER_ASAN) {
+    GTEST_SKIP() << "AddressSanitizer's allocator changes resident memory";
+  }
+  // 3 x 20000^2 doubles is about 9.6 GB; untouched, it costs almost no resident memory.
+  const long before = resident_kibibytes();
+  ASSERT_GT(before, 0);
+  const ConversionWorkspace workspace = obtain_workspace(20000);
+  const long grown = resident_kibibytes() - before;
+  EXPECT_LT(grown, 64 * 1024) << "resident memory grew by " << grown << " KiB";
+  EXPECT_EQ(workspace.diag_mat(19999, 19999), 0.0);
+  EXPECT_EQ(workspace.diag_mat.rows, 19999);
+}
+
+}  // namespace
+}  // namespace mixcal
