@@ -1,0 +1,55 @@
+// Whole dialogues run through the built program. Each case in cases/ is a set of files
+// NAME.in (standard input), NAME.out (standard output, byte for byte), NAME.err
+// (standard error, byte for byte) and NAME.status (the exit status).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace mixcal {
+namespace {
+
+using testing::read_file;
+using testing::run_program;
+
+std::vector<std::string> case_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(MIXCAL_CASES_DIR)) {
+    if (entry.path().extension() == ".in") {
+      names.push_back(entry.path().stem().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DialogueCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DialogueCase, GivesTheExpectedOutputAndStatus) {
+  const std::string base = std::string(MIXCAL_CASES_DIR) + "/" + GetParam();
+  const testing::ProgramRun run = run_program(read_file(base + ".in"));
+  EXPECT_EQ(run.standard_output, read_file(base + ".out"));
+  EXPECT_EQ(run.standard_error, read_file(base + ".err"));
+  EXPECT_EQ(std::to_string(run.exit_status) + "\n", read_file(base + ".status"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialogueCase, ::testing::ValuesIn(case_names()),
+                         [](const ::testing::TestParamInfo<std::string>& param_info) { return param_info.param; });
+
+TEST(Dialogue, ArgumentsAreIgnored) {
+  const std::string input = "3\n10 0.2\n20 0.3\n40 0.5\n\n";
+  const testing::ProgramRun plain = run_program(input);
+  const testing::ProgramRun with_arguments = run_program(input, "", "--help -v input.txt");
+  EXPECT_EQ(plain.exit_status, 0);
+  EXPECT_EQ(with_arguments.exit_status, 0);
+  EXPECT_EQ(plain.standard_output, with_arguments.standard_output);
+  EXPECT_EQ(with_arguments.standard_error, "");
+}
+
+}  // namespace
+}  // namespace mixcal
