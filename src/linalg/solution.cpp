@@ -1,14 +1,13 @@
 #include "linalg/solution.h"
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 
 #include "console/console_output.h"
 #include "console/program_layouts.h"
 #include "console/stop.h"
-#include "linalg/extended.h"
+#include "linalg/blocked_elimination.h"
 
 namespace mixcal {
 
@@ -37,86 +36,17 @@ void solution(const ColumnMajorMatrix& a, const double* b, double* x, std::int32
     return;
   }
   const auto order = static_cast<std::size_t>(n);
-
-  // 1. Working copies: a_copy of a, x of b.
-  ColumnMajorMatrix a_copy{obtain_or_stop(order * order), n, n};
-  const DoubleStorage row = obtain_or_stop(order);
-  // The negated multiplier of each row below the pivot; rows whose entry in the pivot
-  // column is already zero are not updated at all.
-  const DoubleStorage multiplier = obtain_or_stop(order);
-  std::memcpy(a_copy.storage.get(), a.storage.get(), order * order * sizeof(double));
+  // n * n fits size_t for any 32-bit n; a byte count that does not fit is refused.
+  const DoubleStorage a_copy = obtain_or_stop(order * order);
+  const DoubleStorage multipliers =
+      obtain_or_stop(order * static_cast<std::size_t>(elimination_panel_width));
+  std::memcpy(a_copy.get(), a.storage.get(), order * order * sizeof(double));
   std::memcpy(x, b, order * sizeof(double));
 
-  for (std::int32_t k = 1; k <= n; ++k) {
-    // 2.1 Pivot search: strictly larger magnitude wins, so the top row wins ties and a
-    // NaN never does.
-    std::int32_t p = k;
-    for (std::int32_t i = k + 1; i <= n; ++i) {
-      if (std::fabs(a_copy(i, k)) > std::fabs(a_copy(p, k))) {
-        p = i;
-      }
-    }
-    // 2.2 Zero test, either sign of zero.
-    if (a_copy(p, k) == 0.0) {
-      report_zero_pivot(k);
-    }
-    // 2.3 Exchange the whole rows k and p through `row`, and x(k) with x(p).
-    if (p != k) {
-      for (std::int32_t c = 1; c <= n; ++c) {
-        row[static_cast<std::size_t>(c - 1)] = a_copy(k, c);
-      }
-      for (std::int32_t c = 1; c <= n; ++c) {
-        a_copy(k, c) = a_copy(p, c);
-      }
-      for (std::int32_t c = 1; c <= n; ++c) {
-        a_copy(p, c) = row[static_cast<std::size_t>(c - 1)];
-      }
-      const double t = x[k - 1];
-      x[k - 1] = x[p - 1];
-      x[p - 1] = t;
-    }
-    // 2.4 Normalise row k to a unit diagonal.
-    const double d = a_copy(k, k);
-    for (std::int32_t c = k + 1; c <= n; ++c) {
-      a_copy(k, c) = quotient(a_copy(k, c), d);
-    }
-    x[k - 1] = quotient(x[k - 1], d);
-    a_copy(k, k) = 1.0;
-
-    // 2.5 Eliminate below the pivot. Each entry sees the same single update whatever
-    // the loop order, so the columns are walked in storage order.
-    for (std::int32_t i = k + 1; i <= n; ++i) {
-      const double entry = a_copy(i, k);
-      multiplier[static_cast<std::size_t>(i - 1)] = entry == 0.0 ? 0.0 : -entry;
-      if (entry != 0.0) {
-        a_copy(i, k) = 0.0;
-      }
-    }
-    for (std::int32_t c = k + 1; c <= n; ++c) {
-      const double pivot_row_entry = a_copy(k, c);
-      for (std::int32_t i = k + 1; i <= n; ++i) {
-        const double t = multiplier[static_cast<std::size_t>(i - 1)];
-        if (t != 0.0) {
-          a_copy(i, c) = multiply_add(a_copy(i, c), t, pivot_row_entry);
-        }
-      }
-    }
-    for (std::int32_t i = k + 1; i <= n; ++i) {
-      const double t = multiplier[static_cast<std::size_t>(i - 1)];
-      if (t != 0.0) {
-        x[i - 1] = multiply_add(x[i - 1], x[k - 1], t);
-      }
-    }
+  const std::int32_t zero_step = eliminate_and_substitute(a_copy.get(), x, n, multipliers.get());
+  if (zero_step != 0) {
+    report_zero_pivot(zero_step);
   }
-
-  // 3. Back substitution, column by column; the unit diagonal needs no division.
-  for (std::int32_t j = n; j >= 2; --j) {
-    const double xj = x[j - 1];
-    for (std::int32_t r = 1; r <= j - 1; ++r) {
-      x[r - 1] = multiply_subtract(x[r - 1], a_copy(r, j), xj);
-    }
-  }
-  // 4. a_copy, row and multiplier are released here.
 }
 
 }  // namespace mixcal

@@ -23,9 +23,9 @@ namespace mixcal {
 // give non-finite or meaningless values in x.
 //
 // Every update is evaluated with a 64-bit significand and rounded to double when it is
-// stored. The working copy of a (n*n doubles) and two n-entry buffers are obtained on
-// entry and released on return; if they cannot be obtained the run stops with
-// ExitStatus::storage_failure.
+// stored. The working copy of a (n*n doubles) and a panel of n * 32 multipliers are
+// obtained on entry and released on return; if they cannot be obtained the run stops
+// with ExitStatus::storage_failure.
 void solution(const ColumnMajorMatrix& a, const double* b, double* x, std::int32_t n);
 
 }  // namespace mixcal

@@ -1,0 +1,98 @@
+// Solver speed in element updates per nanosecond: the fast solver, the textbook
+// reference it must match bit for bit, and the extended-precision multiply-add on data
+// already in the first-level cache, the practical ceiling for both.
+//
+//   cmake --preset bench && cmake --build --preset bench
+//   ./build/bench/bench/mixcal_solver_bench
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "linalg/blocked_elimination.h"
+#include "linalg/extended.h"
+#include "reference_elimination.h"
+
+namespace {
+
+// Updates a(i, c) += t * a(k, c) of the elimination: sum over k of (n - k)^2.
+double element_updates(std::int64_t n) { return static_cast<double>((n - 1) * n * (2 * n - 1) / 6); }
+
+std::vector<double> random_entries(std::size_t count, std::uint64_t seed) {
+  std::mt19937_64 generator(seed);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::vector<double> entries(count);
+  for (double& entry : entries) {
+    entry = uniform(generator);
+  }
+  return entries;
+}
+
+void set_rate(benchmark::State& state, double updates_per_iteration) {
+  state.counters["Gupdates"] = benchmark::Counter(
+      updates_per_iteration * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_Solution(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const std::vector<double> a = random_entries(n * n, 1);
+  const std::vector<double> b = random_entries(n, 2);
+  std::vector<double> multipliers(n * static_cast<std::size_t>(mixcal::elimination_panel_width));
+  std::vector<double> a_copy(n * n);
+  std::vector<double> x(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    a_copy = a;
+    x = b;
+    state.ResumeTiming();
+    mixcal::eliminate_and_substitute(a_copy.data(), x.data(), static_cast<std::int32_t>(n),
+                                     multipliers.data());
+    benchmark::DoNotOptimize(x.data());
+  }
+  set_rate(state, element_updates(state.range(0)));
+}
+BENCHMARK(BM_Solution)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceSolution(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const std::vector<double> a = random_entries(n * n, 1);
+  const std::vector<double> b = random_entries(n, 2);
+  std::vector<double> a_copy(n * n);
+  std::vector<double> x(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    a_copy = a;
+    x = b;
+    state.ResumeTiming();
+    mixcal::testing::reference_eliminate_and_substitute(a_copy.data(), x.data(),
+                                                        static_cast<std::int32_t>(n));
+    benchmark::DoNotOptimize(x.data());
+  }
+  set_rate(state, element_updates(state.range(0)));
+}
+BENCHMARK(BM_ReferenceSolution)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// The multiply-add of the elimination over a column of 1024 entries that never leaves
+// the first-level cache.
+void BM_InCacheMultiplyAdd(benchmark::State& state) {
+  constexpr std::size_t rows = 1024;
+  std::vector<double> column = random_entries(rows, 3);
+  const std::vector<double> t = random_entries(rows, 4);
+  double u = 1e-3;
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < rows; ++i) {
+      column[i] = mixcal::multiply_add(column[i], t[i], u);
+    }
+    benchmark::DoNotOptimize(column.data());
+    benchmark::ClobberMemory();
+    u = -u;
+  }
+  set_rate(state, static_cast<double>(rows));
+}
+BENCHMARK(BM_InCacheMultiplyAdd);
+
+}  // namespace
+
+BENCHMARK_MAIN();

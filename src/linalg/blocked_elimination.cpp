@@ -1,0 +1,195 @@
+#include "linalg/blocked_elimination.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "linalg/extended.h"
+
+namespace mixcal {
+
+namespace {
+
+// Rows of the trailing matrix updated together: a tile's multipliers (rows x panel
+// width doubles, 32 KiB) stay in the first-level cache while every trailing column
+// passes through them.
+constexpr std::size_t tile_rows = 128;
+
+constexpr auto panel_width = static_cast<std::size_t>(elimination_panel_width);
+
+// Adds the multiple t(i) * u to column(i) for rows [first, last), skipping the rows
+// whose multiplier is zero (their entry in the pivot column was zero: such a row is
+// left untouched, which adding 0 * u would not do for an infinite u or a negative
+// zero). The test costs a third of the speed, so a step without zero multipliers,
+// the common case, goes without it.
+inline void update_rows(double* column, const double* t, double u, bool may_skip,
+                        std::size_t first, std::size_t last) {
+  if (may_skip) {
+    for (std::size_t i = first; i < last; ++i) {
+      if (t[i] != 0.0) {
+        column[i] = multiply_add(column[i], t[i], u);
+      }
+    }
+  } else {
+    for (std::size_t i = first; i < last; ++i) {
+      column[i] = multiply_add(column[i], t[i], u);
+    }
+  }
+}
+
+struct Panel {
+  std::size_t first = 0;  // columns [first, last) of the matrix
+  std::size_t last = 0;
+  std::array<std::size_t, panel_width> pivot_row{};
+  std::array<double, panel_width> divisor{};
+  // Whether a step has rows to skip; exchanges move its multipliers only among the
+  // rows below it, so the answer does not change.
+  std::array<bool, panel_width> has_zero_multiplier{};
+  // n x panel width, column k - first holding the negated multipliers of step k by row
+  double* multipliers = nullptr;
+  std::size_t row_count = 0;
+
+  double* multipliers_of(std::size_t k) const { return multipliers + (k - first) * row_count; }
+};
+
+// Factors the panel's columns in place, recording for each step its pivot row, its
+// divisor and its multipliers. Returns the 1-based step of a zero pivot, or 0.
+std::int32_t factor_panel(double* a, std::size_t n, Panel& panel) {
+  for (std::size_t k = panel.first; k < panel.last; ++k) {
+    double* column_k = a + k * n;
+    std::size_t p = k;
+    for (std::size_t i = k + 1; i < n; ++i) {
+      if (std::fabs(column_k[i]) > std::fabs(column_k[p])) {
+        p = i;
+      }
+    }
+    if (column_k[p] == 0.0) {
+      return static_cast<std::int32_t>(k + 1);
+    }
+    panel.pivot_row[k - panel.first] = p;
+    if (p != k) {
+      // The columns left of k in the matrix hold nothing that is read again; the
+      // multipliers of earlier panel steps travel with their rows.
+      for (std::size_t c = k; c < panel.last; ++c) {
+        std::swap(a[c * n + k], a[c * n + p]);
+      }
+      for (std::size_t j = panel.first; j < k; ++j) {
+        std::swap(panel.multipliers_of(j)[k], panel.multipliers_of(j)[p]);
+      }
+    }
+    const double d = column_k[k];
+    panel.divisor[k - panel.first] = d;
+    for (std::size_t c = k + 1; c < panel.last; ++c) {
+      a[c * n + k] = quotient(a[c * n + k], d);
+    }
+    column_k[k] = 1.0;
+    double* t = panel.multipliers_of(k);
+    bool has_zero = false;
+    for (std::size_t i = k + 1; i < n; ++i) {
+      const bool zero = column_k[i] == 0.0;
+      t[i] = zero ? 0.0 : -column_k[i];
+      has_zero = has_zero || zero;
+    }
+    panel.has_zero_multiplier[k - panel.first] = has_zero;
+    for (std::size_t c = k + 1; c < panel.last; ++c) {
+      update_rows(a + c * n, t, a[c * n + k], has_zero, k + 1, n);
+    }
+  }
+  return 0;
+}
+
+// Brings one column right of the panel through the panel's steps for the panel's own
+// rows: the row exchanges, then each pivot row normalised and passed on to the pivot
+// rows below it. Its entries in those rows are then final.
+void apply_panel_to_pivot_rows(double* column, const Panel& panel) {
+  for (std::size_t k = panel.first; k < panel.last; ++k) {
+    const std::size_t p = panel.pivot_row[k - panel.first];
+    if (p != k) {
+      std::swap(column[k], column[p]);
+    }
+  }
+  for (std::size_t k = panel.first; k < panel.last; ++k) {
+    column[k] = quotient(column[k], panel.divisor[k - panel.first]);
+    update_rows(column, panel.multipliers_of(k), column[k],
+                panel.has_zero_multiplier[k - panel.first], k + 1, panel.last);
+  }
+}
+
+// The update of two columns with the same multipliers, each multiplier loaded once.
+inline void update_rows_of_pair(double* left, double* right, const double* t, double u_left,
+                                double u_right, bool may_skip, std::size_t first,
+                                std::size_t last) {
+  if (may_skip) {
+    update_rows(left, t, u_left, true, first, last);
+    update_rows(right, t, u_right, true, first, last);
+    return;
+  }
+  for (std::size_t i = first; i < last; ++i) {
+    const double multiplier = t[i];
+    left[i] = multiply_add(left[i], multiplier, u_left);
+    right[i] = multiply_add(right[i], multiplier, u_right);
+  }
+}
+
+void apply_panel_to_rows_of_pair(double* left, double* right, const Panel& panel,
+                                 std::size_t first, std::size_t last) {
+  for (std::size_t k = panel.first; k < panel.last; ++k) {
+    update_rows_of_pair(left, right, panel.multipliers_of(k), left[k], right[k],
+                        panel.has_zero_multiplier[k - panel.first], first, last);
+  }
+}
+
+// Applies the panel's steps, in order, to rows [first, last) of one column whose pivot
+// rows are final.
+void apply_panel_to_rows(double* column, const Panel& panel, std::size_t first, std::size_t last) {
+  for (std::size_t k = panel.first; k < panel.last; ++k) {
+    update_rows(column, panel.multipliers_of(k), column[k],
+                panel.has_zero_multiplier[k - panel.first], first, last);
+  }
+}
+
+}  // namespace
+
+std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, double* multipliers) {
+  const auto n = static_cast<std::size_t>(order);
+  Panel panel;
+  panel.multipliers = multipliers;
+  panel.row_count = n;
+
+  for (std::size_t first = 0; first < n; first += panel_width) {
+    panel.first = first;
+    panel.last = std::min(first + panel_width, n);
+    if (const std::int32_t zero_step = factor_panel(a, n, panel); zero_step != 0) {
+      return zero_step;
+    }
+    // The right-hand side is one more column to the right of the matrix.
+    for (std::size_t c = panel.last; c < n; ++c) {
+      apply_panel_to_pivot_rows(a + c * n, panel);
+    }
+    apply_panel_to_pivot_rows(x, panel);
+    for (std::size_t tile = panel.last; tile < n; tile += tile_rows) {
+      const std::size_t tile_end = std::min(tile + tile_rows, n);
+      std::size_t c = panel.last;
+      for (; c + 1 < n; c += 2) {
+        apply_panel_to_rows_of_pair(a + c * n, a + (c + 1) * n, panel, tile, tile_end);
+      }
+      if (c < n) {
+        apply_panel_to_rows(a + c * n, panel, tile, tile_end);
+      }
+      apply_panel_to_rows(x, panel, tile, tile_end);
+    }
+  }
+
+  // Back substitution, column by column; the unit diagonal needs no division.
+  for (std::size_t j = n; j-- > 1;) {
+    const double xj = x[j];
+    const double* column_j = a + j * n;
+    for (std::size_t r = 0; r < j; ++r) {
+      x[r] = multiply_subtract(x[r], column_j[r], xj);
+    }
+  }
+  return 0;
+}
+
+}  // namespace mixcal

@@ -1,0 +1,128 @@
+#include "linalg/blocked_elimination.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "reference_elimination.h"
+
+namespace mixcal {
+namespace {
+
+using Matrix = std::vector<double>;  // column-major n x n
+
+// Kinds of matrix that stress the points where a reordering could show: ties between
+// pivot candidates, exact cancellations, zero rows and columns, non-finite values.
+enum class Kind { uniform, small_integers, sparse, special_values, zero_column, repeated_rows };
+
+constexpr Kind all_kinds[] = {Kind::uniform,        Kind::small_integers, Kind::sparse,
+                              Kind::special_values, Kind::zero_column,    Kind::repeated_rows};
+
+double special_value(std::mt19937_64& generator) {
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::max(),
+                           1e-300,
+                           2.0 / 3.0};
+  return values[generator() % std::size(values)];
+}
+
+Matrix make_matrix(Kind kind, std::size_t n, std::mt19937_64& generator) {
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  std::uniform_int_distribution<int> small(-2, 2);
+  Matrix a(n * n);
+  for (double& entry : a) {
+    switch (kind) {
+      case Kind::small_integers:
+        entry = small(generator);
+        break;
+      case Kind::sparse:
+        entry = generator() % 4 == 0 ? uniform(generator) : 0.0;
+        break;
+      case Kind::special_values:
+        entry = generator() % 50 == 0 ? special_value(generator) : uniform(generator);
+        break;
+      default:
+        entry = uniform(generator);
+        break;
+    }
+  }
+  if (kind == Kind::zero_column) {
+    const std::size_t c = generator() % n;
+    std::fill(a.begin() + static_cast<std::ptrdiff_t>(c * n), a.begin() + static_cast<std::ptrdiff_t>((c + 1) * n), 0.0);
+  }
+  if (kind == Kind::repeated_rows && n > 1) {
+    const std::size_t from = generator() % n;
+    const std::size_t to = generator() % n;
+    for (std::size_t c = 0; c < n; ++c) {
+      a[c * n + to] = a[c * n + from];
+    }
+  }
+  return a;
+}
+
+bool same_bits(const std::vector<double>& left, const std::vector<double>& right) {
+  return left.size() == right.size() &&
+         std::memcmp(left.data(), right.data(), left.size() * sizeof(double)) == 0;
+}
+
+TEST(BlockedElimination, MatchesTheTextbookOrderBitForBit) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937_64 generator(seed);
+  // Sizes around the panel width (32) and the tile height (128), and a few beyond.
+  std::vector<std::size_t> sizes;
+  for (std::size_t n = 1; n <= 40; ++n) {
+    sizes.push_back(n);
+  }
+  for (std::size_t n : {63U, 64U, 65U, 96U, 127U, 128U, 129U, 160U, 161U, 255U, 256U, 257U, 300U}) {
+    sizes.push_back(n);
+  }
+  int zero_pivots = 0;
+  int solved = 0;
+  for (std::size_t n : sizes) {
+    for (Kind kind : all_kinds) {
+      const Matrix a = make_matrix(kind, n, generator);
+      std::vector<double> b(n);
+      std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+      for (double& entry : b) {
+        entry = uniform(generator);
+      }
+      Matrix a_reference = a;
+      std::vector<double> x_reference = b;
+      const std::int32_t step_reference = testing::reference_eliminate_and_substitute(
+          a_reference.data(), x_reference.data(), static_cast<std::int32_t>(n));
+
+      Matrix a_blocked = a;
+      std::vector<double> x_blocked = b;
+      std::vector<double> multipliers(n * static_cast<std::size_t>(elimination_panel_width));
+      const std::int32_t step_blocked = eliminate_and_substitute(
+          a_blocked.data(), x_blocked.data(), static_cast<std::int32_t>(n), multipliers.data());
+
+      ASSERT_EQ(step_blocked, step_reference) << "order " << n << ", kind " << static_cast<int>(kind);
+      if (step_reference == 0) {
+        ASSERT_TRUE(same_bits(x_blocked, x_reference)) << "order " << n << ", kind " << static_cast<int>(kind);
+        ++solved;
+      } else {
+        ++zero_pivots;
+      }
+    }
+  }
+  // The generators must reach both outcomes for the comparison to mean anything.
+  EXPECT_GT(solved, 100);
+  EXPECT_GT(zero_pivots, 10);
+}
+
+}  // namespace
+}  // namespace mixcal
