@@ -1,6 +1,7 @@
 #include "console/stop.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,12 @@ void flush_output_or_stop() {
     return;
   }
   const int error = errno;
+  if (error == EPIPE) {
+    // Whoever read the output has gone: end quietly, as a pipeline expects, even when
+    // SIGPIPE was ignored by the parent.
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+  }
   if (error != 0) {
     std::fprintf(stderr, "mixcal: cannot write standard output: %s\n", std::strerror(error));
   } else {

@@ -5,7 +5,7 @@
 
 namespace mixcal {
 
-void convert_weight_to_mole(ConversionWorkspace& workspace) {
+void assemble_reference_system(ConversionWorkspace& workspace) {
   Vector& M = workspace.molar_weight_array;
   ColumnMajorMatrix& w = workspace.weight_ratio_array;
   ColumnMajorMatrix& diag_mat = workspace.diag_mat;
@@ -43,18 +43,25 @@ void convert_weight_to_mole(ConversionWorkspace& workspace) {
       mat(i, j) = sum(diag_mat(i, j), full_mat(i, j));
     }
   }
+}
 
-  // 5. Mole ratios of components 2..n, written in place into mole_ratio.
-  if (m > 0) {
-    solution(mat, w.column_data(1) + 1, &workspace.mole_ratio(2), m);
-  }
-
-  // 6. Close component 1 with the unrounded sum of the others.
+void close_reference_component(ConversionWorkspace& workspace) {
   extended others = 0;
-  for (std::int32_t i = 2; i <= n; ++i) {
+  for (std::int32_t i = 2; i <= workspace.mole_ratio.size; ++i) {
     others = accumulate(others, workspace.mole_ratio(i));
   }
   workspace.mole_ratio(1) = difference(1.0, others);
+}
+
+void convert_weight_to_mole(ConversionWorkspace& workspace) {
+  assemble_reference_system(workspace);
+  // Mole ratios of components 2..n, written in place into mole_ratio.
+  const std::int32_t m = workspace.mole_ratio.size - 1;
+  if (m > 0) {
+    solution(workspace.mat, workspace.weight_ratio_array.column_data(1) + 1,
+             &workspace.mole_ratio(2), m);
+  }
+  close_reference_component(workspace);
 }
 
 }  // namespace mixcal

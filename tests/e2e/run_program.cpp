@@ -1,8 +1,11 @@
 #include "run_program.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +20,27 @@ std::string temporary_path(const char* role) {
   return "/tmp/mixcal_e2e_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + role;
 }
 
+void write_file(const std::string& path, const std::string& contents) {
+  std::ofstream file(path, std::ios::binary);
+  file << contents;
+}
+
+int status_of(int wait_status) {
+  if (WIFEXITED(wait_status)) {
+    return WEXITSTATUS(wait_status);
+  }
+  if (WIFSIGNALED(wait_status)) {
+    return 128 + WTERMSIG(wait_status);
+  }
+  return -1;
+}
+
+long peak_resident_of_children_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
+
 }  // namespace
 
 std::string read_file(const std::string& path) {
@@ -26,26 +50,60 @@ std::string read_file(const std::string& path) {
   return contents.str();
 }
 
-ProgramRun run_program(const std::string& standard_input, const std::string& shell_prefix,
-                       const std::string& arguments) {
-  const std::string input_path = temporary_path("in");
-  const std::string output_path = temporary_path("out");
+ProgramRun run_program(const std::string& standard_input, const RunOptions& options) {
+  std::string input_path = options.input_path;
+  if (input_path.empty()) {
+    input_path = temporary_path("in");
+    write_file(input_path, standard_input);
+  }
+  const std::string output_path =
+      options.output_path.empty() ? temporary_path("out") : options.output_path;
   const std::string error_path = temporary_path("err");
-  {
-    std::ofstream input(input_path, std::ios::binary);
-    input << standard_input;
-  }
-  const std::string command = "(" + shell_prefix + " '" MIXCAL_BINARY "' " + arguments + " <'" + input_path + "' >'" +
-                              output_path + "' 2>'" + error_path + "')";
-  const int status = std::system(command.c_str());
+  const std::string command = "(" + options.shell_prefix + " '" MIXCAL_BINARY "' " +
+                              options.arguments + " <'" + input_path + "' >'" + output_path +
+                              "' 2>'" + error_path + "')";
   ProgramRun run;
-  if (WIFEXITED(status)) {
-    run.exit_status = WEXITSTATUS(status);
+  run.exit_status = status_of(std::system(command.c_str()));
+  run.peak_resident_kib = peak_resident_of_children_kib();
+  run.standard_error = read_file(error_path);
+  std::remove(error_path.c_str());
+  if (options.output_path.empty()) {
+    run.standard_output = read_file(output_path);
+    std::remove(output_path.c_str());
   }
-  run.standard_output = read_file(output_path);
+  if (options.input_path.empty()) {
+    std::remove(input_path.c_str());
+  }
+  return run;
+}
+
+ProgramRun run_program_into_closed_pipe(const std::string& standard_input, bool ignore_sigpipe) {
+  const std::string input_path = temporary_path("in");
+  const std::string error_path = temporary_path("err");
+  write_file(input_path, standard_input);
+  int pipe_ends[2];
+  ProgramRun run;
+  if (pipe(pipe_ends) != 0) {
+    return run;
+  }
+  close(pipe_ends[0]);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int input = open(input_path.c_str(), O_RDONLY);
+    const int error = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(input, STDIN_FILENO);
+    dup2(pipe_ends[1], STDOUT_FILENO);
+    dup2(error, STDERR_FILENO);
+    std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    execl(MIXCAL_BINARY, MIXCAL_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  run.exit_status = status_of(wait_status);
   run.standard_error = read_file(error_path);
   std::remove(input_path.c_str());
-  std::remove(output_path.c_str());
   std::remove(error_path.c_str());
   return run;
 }

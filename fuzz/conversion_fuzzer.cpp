@@ -1,0 +1,66 @@
+// Runs the whole conversion for up to 8 components with arbitrary doubles (molar
+// masses and weight ratios, including zeros, infinities and NaN). Nothing may crash or
+// trip a sanitizer; results may be non-finite. The solver's answer, or its zero-pivot
+// step, must also match the textbook elimination bit for bit.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "conversion/conversion_workspace.h"
+#include "conversion/convert_weight_to_mole.h"
+#include "linalg/blocked_elimination.h"
+#include "reference_elimination.h"
+
+namespace {
+
+void check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  const std::int32_t n = 1 + data[0] % 8;
+  std::vector<double> values(2 * static_cast<std::size_t>(n), 1.0);
+  std::memcpy(values.data(), data + 1, std::min(size - 1, values.size() * sizeof(double)));
+
+  mixcal::ConversionWorkspace workspace = mixcal::obtain_workspace(n);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    workspace.molar_weight_array(i) = values[2 * static_cast<std::size_t>(i - 1)];
+    workspace.weight_ratio_array(i, 1) = values[2 * static_cast<std::size_t>(i - 1) + 1];
+  }
+  mixcal::assemble_reference_system(workspace);
+
+  const std::int32_t m = n - 1;
+  const auto entries = static_cast<std::size_t>(m) * static_cast<std::size_t>(m);
+  std::vector<double> a(workspace.mat.storage.get(), workspace.mat.storage.get() + entries);
+  std::vector<double> x(workspace.weight_ratio_array.column_data(1) + 1,
+                        workspace.weight_ratio_array.column_data(1) + n);
+  std::vector<double> a_reference = a;
+  std::vector<double> x_reference = x;
+  std::vector<double> multipliers(static_cast<std::size_t>(m) * mixcal::elimination_panel_width + 1);
+
+  const std::int32_t step = mixcal::eliminate_and_substitute(a.data(), x.data(), m, multipliers.data());
+  const std::int32_t reference_step =
+      mixcal::testing::reference_eliminate_and_substitute(a_reference.data(), x_reference.data(), m);
+  check(step == reference_step, "the same zero-pivot step as the textbook order");
+  if (step != 0) {
+    return 0;
+  }
+  check(x.empty() || std::memcmp(x.data(), x_reference.data(), x.size() * sizeof(double)) == 0,
+        "the same bits as the textbook order");
+  for (std::int32_t i = 2; i <= n; ++i) {
+    workspace.mole_ratio(i) = x[static_cast<std::size_t>(i - 2)];
+  }
+  mixcal::close_reference_component(workspace);
+  return 0;
+}

@@ -1,0 +1,68 @@
+// Feeds arbitrary bytes to the free-form reader as a whole dialogue's standard input:
+// the count, up to 64 components, the final Enter. Every request must end in a value
+// or a failure whose message is printable, and a real value is always finite.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/free_form_reader.h"
+#include "console/input_error.h"
+
+namespace {
+
+void check(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+  }
+}
+
+// Returns whether the request succeeded.
+bool request(mixcal::InputSource& source, std::span<const mixcal::FreeFormTarget> targets) {
+  const std::int64_t line_before = source.line_number;
+  const mixcal::ReadOutcome outcome = mixcal::read_request(source, targets);
+  check(source.line_number >= line_before, "line numbers never go back");
+  if (outcome.failure == mixcal::ReadFailureKind::none) {
+    return true;
+  }
+  check(outcome.found.size() <= mixcal::max_token_length, "the kept token is bounded");
+  check(outcome.target_index < std::max<std::size_t>(targets.size(), 1), "the failing target exists");
+  const std::string message = mixcal::describe_read_failure(outcome, "the value");
+  for (const char c : message) {
+    check(c >= 0x20 && c < 0x7f, "messages hold printable ASCII only");
+  }
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::FILE* stream = std::tmpfile();
+  if (stream == nullptr) {
+    return 0;
+  }
+  std::fwrite(data, 1, size, stream);
+  std::rewind(stream);
+  mixcal::InputSource source{stream, 1};
+
+  std::int32_t count = 0;
+  const std::array<mixcal::FreeFormTarget, 1> count_target{&count};
+  if (request(source, count_target)) {
+    for (std::int32_t i = 1; i <= count && i <= 64; ++i) {
+      double molar_mass = 0;
+      double weight_ratio = 0;
+      const std::array<mixcal::FreeFormTarget, 2> component{&molar_mass, &weight_ratio};
+      if (!request(source, component)) {
+        break;
+      }
+      check(std::isfinite(molar_mass) && std::isfinite(weight_ratio), "reals read are finite");
+    }
+    request(source, {});
+  }
+  std::fclose(stream);
+  return 0;
+}

@@ -1,0 +1,129 @@
+// What the program does with input and surroundings it cannot work with: it must end
+// with the right status and a clear message, without crashing, hanging or claiming
+// success.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "run_program.h"
+#include "sanitizers.h"
+
+namespace mixcal {
+namespace {
+
+using testing::ProgramRun;
+using testing::RunOptions;
+using testing::run_program;
+
+const std::string banner =
+    " mixcal: convert weight ratio to mole ratio\n mixcal version " MIXCAL_VERSION
+    "\n\n How many components are there? e.g. 3\n";
+const std::string prompt_1 = " Input molar weight and weight ratio of component 1\n";
+
+// A guard against a hang: the program is ended after this many seconds.
+const std::string time_limit = "timeout 60 ";
+
+TEST(StorageLimits, TheLargestCountObtainsItsWorkspace) {
+  if (MIXCAL_UNDER_ASAN) {
+    GTEST_SKIP() << "AddressSanitizer's allocator writes the shadow of all 12.9 GB (about a minute)";
+  }
+  // 23171 components: three 23170^2 matrices, about 12.9 GB of address space that
+  // is never touched; the run then meets the end of input at the first component.
+  const ProgramRun run = run_program("23171\n", {.shell_prefix = time_limit});
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.standard_output, banner + prompt_1);
+  EXPECT_EQ(run.standard_error, "mixcal: end of input: expected the molar mass of component 1\n");
+}
+
+TEST(StorageLimits, ARefusedRequestIsReportedNotCrashedOn) {
+  if (MIXCAL_UNDER_ASAN) {
+    GTEST_SKIP() << "an address-space limit conflicts with AddressSanitizer's shadow memory";
+  }
+  // 20000 components need about 9.6 GB; 4 GB of address space cannot hold them.
+  const ProgramRun run = run_program("20000\n", {.shell_prefix = "ulimit -v 4000000;"});
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_EQ(run.standard_output, banner);
+  EXPECT_EQ(run.standard_error, "mixcal: Allocation would exceed memory limit\n");
+}
+
+TEST(EndlessInput, DevZeroEndsAtOnceWithAnInputError) {
+  const ProgramRun run = run_program("", {.input_path = "/dev/zero", .shell_prefix = time_limit});
+  std::string forty_nul_bytes;
+  for (int i = 0; i < 40; ++i) {
+    forty_nul_bytes += "\\x00";
+  }
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.standard_output, banner);
+  EXPECT_EQ(run.standard_error,
+            "mixcal: input line 1: expected the number of components (a whole number), found \"" +
+                forty_nul_bytes + "...\", longer than 1000 characters\n");
+}
+
+// Writes `count` copies of `byte` without holding them in memory, so that the test
+// process (which the shell starting the program is forked from) stays small.
+void write_repeated(std::ofstream& file, char byte, std::size_t count) {
+  const std::string chunk(1 << 16, byte);
+  for (; count >= chunk.size(); count -= chunk.size()) {
+    file << chunk;
+  }
+  file << chunk.substr(0, count);
+}
+
+// A line of 100 MB is read in bounded memory, whether it is mostly blanks around a
+// value or one enormous token.
+TEST(EndlessInput, AHundredMegabyteLineIsReadInSmallMemory) {
+  const std::string path = "/tmp/mixcal_e2e_long_line_" + std::to_string(::getpid());
+  constexpr std::size_t length = 100'000'000;
+  for (const bool enormous_token : {false, true}) {
+    {
+      std::ofstream file(path, std::ios::binary);
+      if (enormous_token) {
+        write_repeated(file, '7', length);
+      } else {
+        write_repeated(file, ' ', length);
+        file << "1";
+        write_repeated(file, ' ', length / 10);
+        file << "\n18 0.7\n";
+      }
+      file << "\n";
+    }
+    const ProgramRun run = run_program("", {.input_path = path, .shell_prefix = time_limit});
+    SCOPED_TRACE(enormous_token ? "one enormous token" : "blanks around the count");
+    if (enormous_token) {
+      EXPECT_EQ(run.exit_status, 2);
+      EXPECT_NE(run.standard_error.find("longer than 1000 characters"), std::string::npos);
+    } else {
+      EXPECT_EQ(run.exit_status, 0);
+      EXPECT_NE(run.standard_output.find("      1         1.0000        1.0000         18.00\n"),
+                std::string::npos);
+    }
+    if (!MIXCAL_UNDER_ASAN) {
+      EXPECT_LT(run.peak_resident_kib, 16 * 1024);
+    }
+  }
+  std::remove(path.c_str());
+}
+
+TEST(OutputFailures, AFullDiskIsReportedAndNeverSuccess) {
+  const ProgramRun run =
+      run_program("1\n18 0.7\n\n", {.output_path = "/dev/full", .shell_prefix = time_limit});
+  EXPECT_EQ(run.exit_status, 4);
+  EXPECT_EQ(run.standard_error, "mixcal: cannot write standard output: No space left on device\n");
+}
+
+TEST(OutputFailures, AClosedPipeEndsTheProgramQuietly) {
+  for (bool ignore_sigpipe : {false, true}) {
+    const ProgramRun run = testing::run_program_into_closed_pipe("1\n18 0.7\n\n", ignore_sigpipe);
+    EXPECT_EQ(run.exit_status, 128 + SIGPIPE) << "SIGPIPE ignored: " << ignore_sigpipe;
+    EXPECT_EQ(run.standard_error, "") << "SIGPIPE ignored: " << ignore_sigpipe;
+  }
+}
+
+}  // namespace
+}  // namespace mixcal
