@@ -22,7 +22,7 @@ void assemble_reference_system(ConversionWorkspace& workspace) {
   }
 
   // 2. Normalise the weight ratios by their unrounded sum, taken before any changes.
-  extended total = 0;
+  extended total = widen(0.0);
   for (std::int32_t i = 1; i <= n; ++i) {
     total = accumulate(total, w(i, 1));
   }
@@ -46,7 +46,7 @@ void assemble_reference_system(ConversionWorkspace& workspace) {
 }
 
 void close_reference_component(ConversionWorkspace& workspace) {
-  extended others = 0;
+  extended others = widen(0.0);
   for (std::int32_t i = 2; i <= workspace.mole_ratio.size; ++i) {
     others = accumulate(others, workspace.mole_ratio(i));
   }

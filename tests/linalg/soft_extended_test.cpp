@@ -1,0 +1,252 @@
+#include "linalg/soft_extended.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace mixcal {
+namespace {
+
+// The hardware type the software model must match; the comparison runs only where
+// long double is the x87 extended format.
+constexpr bool native_is_x87 = std::numeric_limits<long double>::digits == 64 &&
+                               std::numeric_limits<long double>::max_exponent == 16384;
+
+std::uint64_t bits_of(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double double_from_bits(std::uint64_t bits) {
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The 80-bit pattern of a native value: sign and biased exponent, significand.
+struct Pattern {
+  std::uint16_t sign_exponent;
+  std::uint64_t significand;
+  bool operator==(const Pattern&) const = default;
+};
+
+Pattern pattern_of(long double value) {
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &value, sizeof value);
+  Pattern pattern{};
+  std::memcpy(&pattern.significand, bytes, 8);
+  pattern.sign_exponent = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
+  return pattern;
+}
+
+Pattern pattern_of(const SoftExtended& value) {
+  const auto sign = static_cast<std::uint16_t>(value.negative ? 0x8000 : 0);
+  switch (value.kind) {
+    case SoftExtended::Kind::zero:
+      return {sign, 0};
+    case SoftExtended::Kind::infinite:
+      return {static_cast<std::uint16_t>(sign | 0x7fff), std::uint64_t{1} << 63};
+    case SoftExtended::Kind::nan:
+      return {static_cast<std::uint16_t>(sign | 0x7fff), value.significand};
+    case SoftExtended::Kind::finite:
+      break;
+  }
+  // Operands here stay well inside the hardware's exponent range.
+  return {static_cast<std::uint16_t>(sign | (value.exponent + 16383)), value.significand};
+}
+
+struct Operands {
+  double a;
+  double b;
+  double c;
+};
+
+// The expressions the program evaluates, and their parts: each gives the unrounded
+// result and the result rounded to double.
+template <typename T, typename Widen>
+std::vector<T> expressions(const Operands& o, Widen widen) {
+  const T a = widen(o.a);
+  const T b = widen(o.b);
+  const T c = widen(o.c);
+  const T ab = a * b;
+  const T sum_ab = a + b;
+  return {a, a + b, a - b, ab, a / b, c + ab, c - ab, c / sum_ab, (sum_ab + c) - b, ab / c};
+}
+
+enum class OperandClass {
+  random_bits,
+  nearby_exponents,
+  short_significands,
+  near_cancellation,
+  extremes,
+  specials,
+};
+
+const char* name_of(OperandClass kind) {
+  switch (kind) {
+    case OperandClass::random_bits:
+      return "random bit patterns (any double, NaN and subnormals included)";
+    case OperandClass::nearby_exponents:
+      return "random significands, exponents within 70 of each other (ties at the 64th bit)";
+    case OperandClass::short_significands:
+      return "significands of at most 12 bits (exact ties at the 64th and 53rd bits)";
+    case OperandClass::near_cancellation:
+      return "b within a few units of -a (catastrophic cancellation, signed zeros)";
+    case OperandClass::extremes:
+      return "near the double's overflow and subnormal boundaries";
+    case OperandClass::specials:
+      return "all triples of zeros, infinities, NaNs and boundary values";
+  }
+  return "";
+}
+
+const std::vector<double>& special_values() {
+  static const std::vector<double> values = [] {
+    std::vector<double> list = {0.0,
+                                -0.0,
+                                1.0,
+                                -1.0,
+                                0.5,
+                                3.0,
+                                2.0 / 3.0,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN(),
+                                double_from_bits(0x7ff8000000000123),  // a NaN with a payload
+                                double_from_bits(0xfff0000000000001),  // a signalling NaN
+                                std::numeric_limits<double>::max(),
+                                -std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min(),
+                                double_from_bits(0x000fffffffffffff),  // largest subnormal
+                                std::ldexp(1.0, -537),
+                                std::ldexp(1.0, 512)};
+    return list;
+  }();
+  return values;
+}
+
+class OperandGenerator {
+ public:
+  explicit OperandGenerator(std::uint64_t seed) : generator_(seed) {}
+
+  double random_bits() { return double_from_bits(generator_()); }
+
+  double with_exponent(int exponent) {
+    const double significand = 1.0 + static_cast<double>(generator_() >> 12) * 0x1p-52;
+    return sign() * std::ldexp(significand, exponent);
+  }
+
+  Operands make(OperandClass kind) {
+    switch (kind) {
+      case OperandClass::random_bits:
+        return {random_bits(), random_bits(), random_bits()};
+      case OperandClass::nearby_exponents: {
+        const int base = static_cast<int>(generator_() % 1800) - 900;
+        return {with_exponent(base), with_exponent(base - static_cast<int>(generator_() % 71)),
+                with_exponent(base - static_cast<int>(generator_() % 71))};
+      }
+      case OperandClass::short_significands:
+        return {short_value(), short_value(), short_value()};
+      case OperandClass::near_cancellation: {
+        const double a = with_exponent(static_cast<int>(generator_() % 200) - 100);
+        const auto nudge = static_cast<std::int64_t>(generator_() % 9) - 4;
+        const double b = -double_from_bits(bits_of(a) + static_cast<std::uint64_t>(nudge));
+        return {a, b, with_exponent(static_cast<int>(generator_() % 200) - 100)};
+      }
+      case OperandClass::extremes: {
+        const bool high = generator_() % 2 == 0;
+        const int exponent = high ? 960 + static_cast<int>(generator_() % 64)
+                                  : -1074 + static_cast<int>(generator_() % 80);
+        const int other = high ? static_cast<int>(generator_() % 70)
+                               : -static_cast<int>(generator_() % 70);
+        return {with_exponent(exponent), with_exponent(other), with_exponent(high ? -other : other)};
+      }
+      case OperandClass::specials:
+        break;
+    }
+    return {};
+  }
+
+ private:
+  double sign() { return generator_() % 2 == 0 ? 1.0 : -1.0; }
+  double short_value() {
+    const auto significand = static_cast<double>(1 + generator_() % 4096);
+    return sign() * std::ldexp(significand, static_cast<int>(generator_() % 2100) - 1085);
+  }
+  std::mt19937_64 generator_;
+};
+
+std::string describe(const Operands& o) {
+  char text[160];
+  std::snprintf(text, sizeof text, "a=%a (%016llx) b=%a (%016llx) c=%a (%016llx)", o.a,
+                static_cast<unsigned long long>(bits_of(o.a)), o.b,
+                static_cast<unsigned long long>(bits_of(o.b)), o.c,
+                static_cast<unsigned long long>(bits_of(o.c)));
+  return text;
+}
+
+// Compares every expression of one operand triple; returns the number of mismatches.
+int compare(const Operands& operands) {
+  const std::vector<long double> native =
+      expressions<long double>(operands, [](double v) { return static_cast<long double>(v); });
+  const std::vector<SoftExtended> soft = expressions<SoftExtended>(operands, soft_from_double);
+  int mismatches = 0;
+  for (std::size_t i = 0; i < native.size(); ++i) {
+    const bool same_extended = pattern_of(native[i]) == pattern_of(soft[i]);
+    const bool same_double =
+        bits_of(static_cast<double>(native[i])) == bits_of(soft_to_double(soft[i]));
+    if (!same_extended || !same_double) {
+      ++mismatches;
+      ADD_FAILURE() << "expression " << i << " differs for " << describe(operands)
+                    << (same_extended ? "" : " (unrounded)") << (same_double ? "" : " (as double)");
+    }
+  }
+  return mismatches;
+}
+
+TEST(SoftExtended, MatchesTheHardwareBitForBit) {
+  if (!native_is_x87) {
+    GTEST_SKIP() << "long double is not the x87 extended format on this platform";
+  }
+  const std::uint64_t seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  OperandGenerator generator(seed);
+  constexpr int cases_per_class = 600'000;
+  long compared = 0;
+  for (OperandClass kind : {OperandClass::random_bits, OperandClass::nearby_exponents,
+                            OperandClass::short_significands, OperandClass::near_cancellation,
+                            OperandClass::extremes}) {
+    int mismatches = 0;
+    for (int i = 0; i < cases_per_class && mismatches < 5; ++i) {
+      mismatches += compare(generator.make(kind));
+    }
+    compared += cases_per_class;
+    EXPECT_EQ(mismatches, 0) << name_of(kind);
+  }
+  int mismatches = 0;
+  for (double a : special_values()) {
+    for (double b : special_values()) {
+      for (double c : special_values()) {
+        mismatches += compare({a, b, c});
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << name_of(OperandClass::specials);
+  RecordProperty("operand_triples_compared", std::to_string(compared));
+  std::printf("compared %ld operand triples, 10 expressions each, unrounded and as double\n", compared);
+}
+
+}  // namespace
+}  // namespace mixcal
