@@ -18,7 +18,9 @@
 namespace {
 
 // Updates a(i, c) += t * a(k, c) of the elimination: sum over k of (n - k)^2.
-double element_updates(std::int64_t n) { return static_cast<double>((n - 1) * n * (2 * n - 1) / 6); }
+double element_updates(std::int64_t n) {
+  return static_cast<double>((n - 1) * n * (2 * n - 1) / 6);
+}
 
 std::vector<double> random_entries(std::size_t count, std::uint64_t seed) {
   std::mt19937_64 generator(seed);
@@ -31,8 +33,8 @@ std::vector<double> random_entries(std::size_t count, std::uint64_t seed) {
 }
 
 void set_rate(benchmark::State& state, double updates_per_iteration) {
-  state.counters["Gupdates"] = benchmark::Counter(
-      updates_per_iteration * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["Gupdates"] = benchmark::Counter(updates_per_iteration * 1e-9,
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Solution(benchmark::State& state) {
@@ -53,7 +55,13 @@ void BM_Solution(benchmark::State& state) {
   }
   set_rate(state, element_updates(state.range(0)));
 }
-BENCHMARK(BM_Solution)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solution)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceSolution(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
@@ -72,7 +80,13 @@ void BM_ReferenceSolution(benchmark::State& state) {
   }
   set_rate(state, element_updates(state.range(0)));
 }
-BENCHMARK(BM_ReferenceSolution)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceSolution)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond);
 
 // The multiply-add of the elimination over a column of 1024 entries that never leaves
 // the first-level cache.

@@ -47,11 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         workspace.weight_ratio_array.column_data(1) + n);
   std::vector<double> a_reference = a;
   std::vector<double> x_reference = x;
-  std::vector<double> multipliers(static_cast<std::size_t>(m) * mixcal::elimination_panel_width + 1);
+  std::vector<double> multipliers(static_cast<std::size_t>(m) * mixcal::elimination_panel_width +
+                                  1);
 
-  const std::int32_t step = mixcal::eliminate_and_substitute(a.data(), x.data(), m, multipliers.data());
-  const std::int32_t reference_step =
-      mixcal::testing::reference_eliminate_and_substitute(a_reference.data(), x_reference.data(), m);
+  const std::int32_t step =
+      mixcal::eliminate_and_substitute(a.data(), x.data(), m, multipliers.data());
+  const std::int32_t reference_step = mixcal::testing::reference_eliminate_and_substitute(
+      a_reference.data(), x_reference.data(), m);
   check(step == reference_step, "the same zero-pivot step as the textbook order");
   if (step != 0) {
     return 0;

@@ -30,7 +30,8 @@ bool request(mixcal::InputSource& source, std::span<const mixcal::FreeFormTarget
     return true;
   }
   check(outcome.found.size() <= mixcal::max_token_length, "the kept token is bounded");
-  check(outcome.target_index < std::max<std::size_t>(targets.size(), 1), "the failing target exists");
+  check(outcome.target_index < std::max<std::size_t>(targets.size(), 1),
+        "the failing target exists");
   const std::string message = mixcal::describe_read_failure(outcome, "the value");
   for (const char c : message) {
     check(c >= 0x20 && c < 0x7f, "messages hold printable ASCII only");

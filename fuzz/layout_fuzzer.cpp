@@ -42,7 +42,8 @@ struct Bytes {
 void check_integer_field(const std::string& field, std::int32_t value, int width) {
   check(field.size() == static_cast<std::size_t>(width), "an integer field has its width");
   if (field == std::string(field.size(), '*')) {
-    check(std::to_string(value).size() > field.size(), "asterisks only when the value does not fit");
+    check(std::to_string(value).size() > field.size(),
+          "asterisks only when the value does not fit");
     return;
   }
   check(std::strtol(field.c_str(), nullptr, 10) == value, "an integer field shows its value");
@@ -78,7 +79,8 @@ void check_program_layouts(Bytes& bytes) {
   static const mixcal::Layout pivot = mixcal::program_layout(mixcal::zero_pivot_layout);
 
   const auto number = bytes.take<std::int32_t>();
-  const std::array<double, 3> reals{bytes.take<double>(), bytes.take<double>(), bytes.take<double>()};
+  const std::array<double, 3> reals{bytes.take<double>(), bytes.take<double>(),
+                                    bytes.take<double>()};
 
   const std::array<mixcal::FieldValue, 1> prompt_values{number};
   const std::string prompt_line = mixcal::format_layout(prompt, prompt_values);
@@ -89,14 +91,16 @@ void check_program_layouts(Bytes& bytes) {
   const std::string row_line = mixcal::format_layout(row, row_values);
   check(row_line.size() == 50, "a report row is 50 columns");
   check(row_line.substr(0, 5) == "     " && row_line.substr(7, 9) == std::string(9, ' ') &&
-            row_line.substr(22, 8) == std::string(8, ' ') && row_line.substr(36, 7) == std::string(7, ' '),
+            row_line.substr(22, 8) == std::string(8, ' ') &&
+            row_line.substr(36, 7) == std::string(7, ' '),
         "blanks between the fields");
   check_integer_field(row_line.substr(5, 2), number, 2);
   check_fixed_field(row_line.substr(16, 6), reals[0], 6, 4);
   check_fixed_field(row_line.substr(30, 6), reals[1], 6, 4);
   check_fixed_field(row_line.substr(43, 7), reals[2], 7, 2);
 
-  const std::array<mixcal::FieldValue, 2> pivot_values{std::string_view("  Zero pivot on step "), number};
+  const std::array<mixcal::FieldValue, 2> pivot_values{std::string_view("  Zero pivot on step "),
+                                                       number};
   const std::string pivot_line = mixcal::format_layout(pivot, pivot_values);
   check(pivot_line.size() == 29, "a zero-pivot line is 29 columns");
   check_integer_field(pivot_line.substr(21), number, 8);

@@ -32,7 +32,8 @@ void request(std::span<const FreeFormTarget> targets, DescribeTarget describe) {
 
 void request_component_count(std::int32_t& count) {
   const std::array<FreeFormTarget, 1> targets{&count};
-  request(targets, [](std::size_t) { return std::string("the number of components (a whole number)"); });
+  request(targets,
+          [](std::size_t) { return std::string("the number of components (a whole number)"); });
 }
 
 void request_component(std::int32_t component, double& molar_mass, double& weight_ratio) {

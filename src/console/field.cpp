@@ -96,7 +96,8 @@ std::string format_fixed_field(double value, int width, int digits) {
   const std::size_t sign_columns = negative ? 1 : 0;
   const bool zero_has_room =
       integer_part == 0 && sign_columns + digits_text.size() < static_cast<std::size_t>(width);
-  const std::string text = std::string(negative ? "-" : "") + (zero_has_room ? "0" : "") + digits_text;
+  const std::string text =
+      std::string(negative ? "-" : "") + (zero_has_room ? "0" : "") + digits_text;
   return right_aligned(text, width);
 }
 

@@ -116,10 +116,10 @@ ReadOutcome read_request(InputSource& source, std::span<const FreeFormTarget> ta
     }
     const TokenVerdict verdict = store(targets[index], token);
     if (verdict != TokenVerdict::ok) {
-      ReadOutcome outcome = failure_at(verdict == TokenVerdict::malformed
-                                           ? ReadFailureKind::malformed
-                                           : ReadFailureKind::out_of_range,
-                                       index, token_line);
+      ReadOutcome outcome =
+          failure_at(verdict == TokenVerdict::malformed ? ReadFailureKind::malformed
+                                                        : ReadFailureKind::out_of_range,
+                     index, token_line);
       outcome.found = std::move(token);
       return outcome;
     }

@@ -51,7 +51,8 @@ std::string describe_read_failure(const ReadOutcome& outcome, std::string_view e
     case ReadFailureKind::malformed:
       return where + wanted + ", found " + quoted_excerpt(outcome.found);
     case ReadFailureKind::out_of_range:
-      return where + wanted + ", found " + quoted_excerpt(outcome.found) + ", which is out of range";
+      return where + wanted + ", found " + quoted_excerpt(outcome.found) +
+             ", which is out of range";
     case ReadFailureKind::empty_value:
       return where + wanted + ", found an empty value before a comma";
     case ReadFailureKind::too_long:

@@ -23,8 +23,8 @@ constexpr auto panel_width = static_cast<std::size_t>(elimination_panel_width);
 // left untouched, which adding 0 * u would not do for an infinite u or a negative
 // zero). The test costs a third of the speed, so a step without zero multipliers,
 // the common case, goes without it.
-inline void update_rows(double* column, const double* t, double u, bool may_skip,
-                        std::size_t first, std::size_t last) {
+inline void update_rows(double* column, const double* t, double u, bool may_skip, std::size_t first,
+                        std::size_t last) {
   if (may_skip) {
     for (std::size_t i = first; i < last; ++i) {
       if (t[i] != 0.0) {
@@ -132,8 +132,8 @@ inline void update_rows_of_pair(double* left, double* right, const double* t, do
   }
 }
 
-void apply_panel_to_rows_of_pair(double* left, double* right, const Panel& panel,
-                                 std::size_t first, std::size_t last) {
+void apply_panel_to_rows_of_pair(double* left, double* right, const Panel& panel, std::size_t first,
+                                 std::size_t last) {
   for (std::size_t k = panel.first; k < panel.last; ++k) {
     update_rows_of_pair(left, right, panel.multipliers_of(k), left[k], right[k],
                         panel.has_zero_multiplier[k - panel.first], first, last);
@@ -151,7 +151,8 @@ void apply_panel_to_rows(double* column, const Panel& panel, std::size_t first, 
 
 }  // namespace
 
-std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, double* multipliers) {
+std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order,
+                                      double* multipliers) {
   const auto n = static_cast<std::size_t>(order);
   Panel panel;
   panel.multipliers = multipliers;

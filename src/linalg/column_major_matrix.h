@@ -14,9 +14,7 @@ struct ColumnMajorMatrix {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
 
-  double& operator()(std::int32_t row, std::int32_t column) {
-    return storage[offset(row, column)];
-  }
+  double& operator()(std::int32_t row, std::int32_t column) { return storage[offset(row, column)]; }
   const double& operator()(std::int32_t row, std::int32_t column) const {
     return storage[offset(row, column)];
   }

@@ -23,13 +23,13 @@ TEST(FormatFixedField, RoundsAlignsAndOverflowsAsTheReportNeeds) {
       {0.4210526315789474, 6, 4, "0.4211"},
       {1.0, 6, 4, "1.0000"},
       {9.99994, 6, 4, "9.9999"},
-      {9.99995, 6, 4, "******"},   // rounds to 10.0000: seven columns
+      {9.99995, 6, 4, "******"},  // rounds to 10.0000: seven columns
       {10.0, 6, 4, "******"},
       {-0.99994, 6, 4, "-.9999"},
       {-0.99995, 6, 4, "******"},  // rounds to -1.0000
       {-1.0, 6, 4, "******"},
-      {-0.0, 6, 4, "-.0000"},       // negative zero keeps its sign
-      {-0.00004, 6, 4, "-.0000"},   // a negative that rounds to zero keeps it too
+      {-0.0, 6, 4, "-.0000"},      // negative zero keeps its sign
+      {-0.00004, 6, 4, "-.0000"},  // a negative that rounds to zero keeps it too
       {0.0, 6, 4, "0.0000"},
       {18.0, 7, 2, "  18.00"},
       {9999.99, 7, 2, "9999.99"},

@@ -29,9 +29,11 @@ TEST(DescribeReadFailure, NamesWhatWasExpectedWhereAndWhatWasFound) {
       {failed(ReadFailureKind::end_of_input, 7),
        "end of input: expected the weight ratio of component 2"},
       {failed(ReadFailureKind::out_of_range, 2, "1e999"),
-       "input line 2: expected the weight ratio of component 2, found \"1e999\", which is out of range"},
+       "input line 2: expected the weight ratio of component 2, found \"1e999\", which is out of "
+       "range"},
       {failed(ReadFailureKind::empty_value, 4),
-       "input line 4: expected the weight ratio of component 2, found an empty value before a comma"},
+       "input line 4: expected the weight ratio of component 2, found an empty value before a "
+       "comma"},
       {failed(ReadFailureKind::too_long, 1, std::string(1000, '9')),
        "input line 1: expected the weight ratio of component 2, found "
        "\"9999999999999999999999999999999999999999...\", longer than 1000 characters"},

@@ -27,9 +27,10 @@ TEST(ParseLayout, ReadsEveryItemKind) {
 }
 
 TEST(ParseLayout, RejectsMalformedLayouts) {
-  for (const char* text : {"", "()", "(", "I2", "(I2", "(I0)", "(I)", "(F6)", "(F6.)", "(F6.6)",
-                           "(F6.4.1)", "(0X)", "(X)", "(3)", "('open)", "(I2,)", "(,I2)",
-                           "(I2 ,F6.4)", "(Q)", "(I31)", "(F12.10)"}) {
+  for (const char* text :
+       {"",        "()",    "(",      "I2",         "(I2",  "(I0)",  "(I)",
+        "(F6)",    "(F6.)", "(F6.6)", "(F6.4.1)",   "(0X)", "(X)",   "(3)",
+        "('open)", "(I2,)", "(,I2)",  "(I2 ,F6.4)", "(Q)",  "(I31)", "(F12.10)"}) {
     EXPECT_FALSE(parse_layout(text).has_value()) << text;
   }
 }
@@ -50,11 +51,15 @@ TEST(FormatLayout, WritesTheProgramLinesInTheirColumns) {
       {&prompt, {1}, " Input molar weight and weight ratio of component 1"},
       {&prompt, {10}, " Input molar weight and weight ratio of component10"},
       {&prompt, {100}, " Input molar weight and weight ratio of component**"},
-      {&row, {1, 0.4210526315789474, 0.2, 10.0}, "      1         0.4211        0.2000         10.00"},
+      {&row,
+       {1, 0.4210526315789474, 0.2, 10.0},
+       "      1         0.4211        0.2000         10.00"},
       {&row, {100, 1.0, -0.25, 12345.678}, "     **         1.0000        -.2500       *******"},
       {&row, {2, nan, -0.0, -999.994}, "      2            NaN        -.0000       -999.99"},
       {&pivot, {std::string_view("  Zero pivot on step "), 2}, "  Zero pivot on step        2"},
-      {&pivot, {std::string_view("  Zero pivot on step "), 123456789}, "  Zero pivot on step ********"},
+      {&pivot,
+       {std::string_view("  Zero pivot on step "), 123456789},
+       "  Zero pivot on step ********"},
       {&fatal, {std::string_view(" ")}, " "},
   };
   for (const Case& c : cases) {

@@ -93,8 +93,15 @@ TEST(ParseRealToken, FollowsTheNumberGrammar) {
 }
 
 TEST(ParseRealToken, PrintedDoublesReadBackExactly) {
-  const double samples[] = {0.1, 1.0 / 3.0, 2.0 / 3.0, 6.02214076e23, 1.602176634e-19, 18.015,
-                            4.9406564584124654e-324, 2.2250738585072014e-308, 1.7976931348623157e308};
+  const double samples[] = {0.1,
+                            1.0 / 3.0,
+                            2.0 / 3.0,
+                            6.02214076e23,
+                            1.602176634e-19,
+                            18.015,
+                            4.9406564584124654e-324,
+                            2.2250738585072014e-308,
+                            1.7976931348623157e308};
   for (double sample : samples) {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", sample);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <cmath>
@@ -48,8 +47,14 @@ TEST(ConvertWeightToMole, MatchesTheQuotientFormulaOnTheWorkedMixtures) {
   };
   const Case cases[] = {
       {"one component", {{18, 0.7}}, {1.0}, {1.0}},
-      {"three components", {{10, 0.2}, {20, 0.3}, {40, 0.5}}, {8.0 / 19, 6.0 / 19, 5.0 / 19}, {0.2, 0.3, 0.5}},
-      {"unnormalised weights", {{10, 2}, {20, 3}, {40, 5}}, {8.0 / 19, 6.0 / 19, 5.0 / 19}, {0.2, 0.3, 0.5}},
+      {"three components",
+       {{10, 0.2}, {20, 0.3}, {40, 0.5}},
+       {8.0 / 19, 6.0 / 19, 5.0 / 19},
+       {0.2, 0.3, 0.5}},
+      {"unnormalised weights",
+       {{10, 2}, {20, 3}, {40, 5}},
+       {8.0 / 19, 6.0 / 19, 5.0 / 19},
+       {0.2, 0.3, 0.5}},
       {"two components", {{10, 1}, {30, 1}}, {0.75, 0.25}, {0.5, 0.5}},
       {"equal molar masses", {{5, 1}, {5, 2}, {5, 5}}, {0.125, 0.25, 0.625}, {0.125, 0.25, 0.625}},
   };
@@ -108,7 +113,8 @@ TEST(ObtainWorkspaceDeathTest, ReportsARefusedRequest) {
     setrlimit(RLIMIT_AS, &one_gibibyte);
     obtain_workspace(20000);
   };
-  EXPECT_EXIT(limited(), ::testing::ExitedWithCode(3), "^mixcal: Allocation would exceed memory limit\n$");
+  EXPECT_EXIT(limited(), ::testing::ExitedWithCode(3),
+              "^mixcal: Allocation would exceed memory limit\n$");
 }
 
 long resident_kibibytes() {

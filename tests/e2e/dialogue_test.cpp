@@ -39,12 +39,15 @@ TEST_P(DialogueCase, GivesTheExpectedOutputAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DialogueCase, ::testing::ValuesIn(case_names()),
-                         [](const ::testing::TestParamInfo<std::string>& param_info) { return param_info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& param_info) {
+                           return param_info.param;
+                         });
 
 TEST(Dialogue, ArgumentsAreIgnored) {
   const std::string input = "3\n10 0.2\n20 0.3\n40 0.5\n\n";
   const testing::ProgramRun plain = run_program(input);
-  const testing::ProgramRun with_arguments = run_program(input, {.arguments = "--help -v input.txt"});
+  const testing::ProgramRun with_arguments =
+      run_program(input, {.arguments = "--help -v input.txt"});
   EXPECT_EQ(plain.exit_status, 0);
   EXPECT_EQ(with_arguments.exit_status, 0);
   EXPECT_EQ(plain.standard_output, with_arguments.standard_output);

@@ -3,13 +3,12 @@
 // success.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "run_program.h"
 #include "sanitizers.h"
@@ -18,8 +17,8 @@ namespace mixcal {
 namespace {
 
 using testing::ProgramRun;
-using testing::RunOptions;
 using testing::run_program;
+using testing::RunOptions;
 
 const std::string banner =
     " mixcal: convert weight ratio to mole ratio\n mixcal version " MIXCAL_VERSION
@@ -31,7 +30,8 @@ const std::string time_limit = "timeout 60 ";
 
 TEST(StorageLimits, TheLargestCountObtainsItsWorkspace) {
   if (MIXCAL_UNDER_ASAN) {
-    GTEST_SKIP() << "AddressSanitizer's allocator writes the shadow of all 12.9 GB (about a minute)";
+    GTEST_SKIP()
+        << "AddressSanitizer's allocator writes the shadow of all 12.9 GB (about a minute)";
   }
   // 23171 components: three 23170^2 matrices, about 12.9 GB of address space that
   // is never touched; the run then meets the end of input at the first component.

@@ -17,7 +17,8 @@ namespace {
 
 std::string temporary_path(const char* role) {
   static int counter = 0;
-  return "/tmp/mixcal_e2e_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + role;
+  return "/tmp/mixcal_e2e_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
+         role;
 }
 
 void write_file(const std::string& path, const std::string& contents) {

@@ -10,7 +10,7 @@ namespace mixcal::testing {
 struct ProgramRun {
   std::string standard_output;
   std::string standard_error;
-  int exit_status = -1;   // 128 + signal number when a signal ended the program
+  int exit_status = -1;        // 128 + signal number when a signal ended the program
   long peak_resident_kib = 0;  // of the largest process the run started
 };
 

@@ -60,7 +60,8 @@ Matrix make_matrix(Kind kind, std::size_t n, std::mt19937_64& generator) {
   }
   if (kind == Kind::zero_column) {
     const std::size_t c = generator() % n;
-    std::fill(a.begin() + static_cast<std::ptrdiff_t>(c * n), a.begin() + static_cast<std::ptrdiff_t>((c + 1) * n), 0.0);
+    std::fill(a.begin() + static_cast<std::ptrdiff_t>(c * n),
+              a.begin() + static_cast<std::ptrdiff_t>((c + 1) * n), 0.0);
   }
   if (kind == Kind::repeated_rows && n > 1) {
     const std::size_t from = generator() % n;
@@ -110,9 +111,11 @@ TEST(BlockedElimination, MatchesTheTextbookOrderBitForBit) {
       const std::int32_t step_blocked = eliminate_and_substitute(
           a_blocked.data(), x_blocked.data(), static_cast<std::int32_t>(n), multipliers.data());
 
-      ASSERT_EQ(step_blocked, step_reference) << "order " << n << ", kind " << static_cast<int>(kind);
+      ASSERT_EQ(step_blocked, step_reference)
+          << "order " << n << ", kind " << static_cast<int>(kind);
       if (step_reference == 0) {
-        ASSERT_TRUE(same_bits(x_blocked, x_reference)) << "order " << n << ", kind " << static_cast<int>(kind);
+        ASSERT_TRUE(same_bits(x_blocked, x_reference))
+            << "order " << n << ", kind " << static_cast<int>(kind);
         ++solved;
       } else {
         ++zero_pivots;

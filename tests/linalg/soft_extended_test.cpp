@@ -168,9 +168,10 @@ class OperandGenerator {
         const bool high = generator_() % 2 == 0;
         const int exponent = high ? 960 + static_cast<int>(generator_() % 64)
                                   : -1074 + static_cast<int>(generator_() % 80);
-        const int other = high ? static_cast<int>(generator_() % 70)
-                               : -static_cast<int>(generator_() % 70);
-        return {with_exponent(exponent), with_exponent(other), with_exponent(high ? -other : other)};
+        const int other =
+            high ? static_cast<int>(generator_() % 70) : -static_cast<int>(generator_() % 70);
+        return {with_exponent(exponent), with_exponent(other),
+                with_exponent(high ? -other : other)};
       }
       case OperandClass::specials:
         break;
@@ -224,9 +225,9 @@ TEST(SoftExtended, MatchesTheHardwareBitForBit) {
   OperandGenerator generator(seed);
   constexpr int cases_per_class = 600'000;
   long compared = 0;
-  for (OperandClass kind : {OperandClass::random_bits, OperandClass::nearby_exponents,
-                            OperandClass::short_significands, OperandClass::near_cancellation,
-                            OperandClass::extremes}) {
+  for (OperandClass kind :
+       {OperandClass::random_bits, OperandClass::nearby_exponents, OperandClass::short_significands,
+        OperandClass::near_cancellation, OperandClass::extremes}) {
     int mismatches = 0;
     for (int i = 0; i < cases_per_class && mismatches < 5; ++i) {
       mismatches += compare(generator.make(kind));
@@ -245,7 +246,8 @@ TEST(SoftExtended, MatchesTheHardwareBitForBit) {
   }
   EXPECT_EQ(mismatches, 0) << name_of(OperandClass::specials);
   RecordProperty("operand_triples_compared", std::to_string(compared));
-  std::printf("compared %ld operand triples, 10 expressions each, unrounded and as double\n", compared);
+  std::printf("compared %ld operand triples, 10 expressions each, unrounded and as double\n",
+              compared);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "linalg/solution.h"
 
 #include <gtest/gtest.h>
-
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "matrix_builder.h"
+#include "sanitizers.h"
 
 namespace mixcal {
 namespace {
@@ -33,17 +34,27 @@ TEST(Solution, SolvesTheWorkedSystems) {
     std::vector<double> x;
   };
   Case cases[] = {
-      {"exchanges rows 1 and 3", matrix_from_rows({{0, 2, 1}, {1, 1, 1}, {2, 1, 3}}), {5, 4, 7}, {1, 2, 1}},
+      {"exchanges rows 1 and 3",
+       matrix_from_rows({{0, 2, 1}, {1, 1, 1}, {2, 1, 3}}),
+       {5, 4, 7},
+       {1, 2, 1}},
       {"tie keeps the top row", matrix_from_rows({{1, 1}, {-1, 1}}), {2, 0}, {1, 1}},
       {"order 1", matrix_from_rows({{4}}), {3}, {0.75}},
-      {"diagonal", matrix_from_rows({{2, 0, 0}, {0, 4, 0}, {0, 0, 8}}), {1, 1, 1}, {0.5, 0.25, 0.125}},
-      {"conversion system", matrix_from_rows({{1.7, -0.9}, {-0.5, 2.5}}), {0.3, 0.5}, {6.0 / 19, 5.0 / 19}},
+      {"diagonal",
+       matrix_from_rows({{2, 0, 0}, {0, 4, 0}, {0, 0, 8}}),
+       {1, 1, 1},
+       {0.5, 0.25, 0.125}},
+      {"conversion system",
+       matrix_from_rows({{1.7, -0.9}, {-0.5, 2.5}}),
+       {0.3, 0.5},
+       {6.0 / 19, 5.0 / 19}},
   };
   for (const Case& c : cases) {
     const std::vector<double> x = solve(c.a, c.b);
     ASSERT_EQ(x.size(), c.x.size()) << c.name;
     for (std::size_t i = 0; i < x.size(); ++i) {
-      EXPECT_NEAR(x[i], c.x[i], 4 * std::numeric_limits<double>::epsilon()) << c.name << " x(" << i + 1 << ")";
+      EXPECT_NEAR(x[i], c.x[i], 4 * std::numeric_limits<double>::epsilon())
+          << c.name << " x(" << i + 1 << ")";
     }
   }
 }
@@ -73,7 +84,7 @@ TEST(Solution, LeavesItsInputsUnchanged) {
 TEST(Solution, ExtendedPrecisionDecidesABorderlinePivot) {
   const ColumnMajorMatrix a = matrix_from_rows({{3, 2}, {-3, -2}});
   const std::vector<double> x = solve(a, {1, 2});
-  EXPECT_EQ(x[0], std::ldexp(1.0, 54));      // about 1.8e16
+  EXPECT_EQ(x[0], std::ldexp(1.0, 54));       // about 1.8e16
   EXPECT_EQ(x[1], -3 * std::ldexp(1.0, 53));  // about -2.7e16
 }
 
@@ -115,7 +126,8 @@ TEST(SolutionDeathTest, ZeroPivotReportsTheStepAndExitsWithStatus1) {
   Case cases[] = {
       {"order 1", matrix_from_rows({{0}}), " \nFatal error!\n  Zero pivot on step        1\n"},
       {"negative zero", matrix_from_rows({{-0.0}}), "  Zero pivot on step        1\n"},
-      {"row 2 reduced to zeros", matrix_from_rows({{1, 2}, {1, 2}}), "  Zero pivot on step        2\n"},
+      {"row 2 reduced to zeros", matrix_from_rows({{1, 2}, {1, 2}}),
+       "  Zero pivot on step        2\n"},
       {"zero after an exchange", matrix_from_rows({{1, 2, 3}, {1, 2, 3}, {0, 1, 1}}),
        "  Zero pivot on step        3\n"},
       {"zero middle column", matrix_from_rows({{1, 0, 3}, {2, 0, 1}, {4, 0, 5}}),
@@ -124,6 +136,25 @@ TEST(SolutionDeathTest, ZeroPivotReportsTheStepAndExitsWithStatus1) {
   for (const Case& c : cases) {
     EXPECT_EXIT(solve_with_report_on_stderr(c.a), ::testing::ExitedWithCode(1), c.report) << c.name;
   }
+}
+
+TEST(SolutionDeathTest, WorkingStorageThatCannotBeObtainedStopsTheRun) {
+  if (MIXCAL_UNDER_ASAN) {
+    GTEST_SKIP() << "an address-space limit conflicts with AddressSanitizer's shadow memory";
+  }
+  const auto limited = [] {
+    // The matrix of order 20000 (3.2 GB) is obtained but never touched; its working
+    // copy needs as much again, which a limit of 4 GB refuses.
+    const ColumnMajorMatrix big{
+        allocate_doubles(std::size_t{20000} * 20000, InitialValue::unspecified), 20000, 20000};
+    const rlimit four_gigabytes{rlim_t{4} << 30, rlim_t{4} << 30};
+    setrlimit(RLIMIT_AS, &four_gigabytes);
+    std::vector<double> b(20000, 1.0);
+    std::vector<double> x(20000);
+    solution(big, b.data(), x.data(), 20000);
+  };
+  EXPECT_EXIT(limited(), ::testing::ExitedWithCode(3),
+              "^mixcal: Allocation would exceed memory limit\n$");
 }
 
 // Random systems, solved and checked by their scaled residual
@@ -155,7 +186,8 @@ TEST(Solution, RandomSystemsHaveSmallScaledResiduals) {
         ax += static_cast<long double>(a(r, c)) * x[static_cast<std::size_t>(c - 1)];
         row_sum += std::fabs(a(r, c));
       }
-      residual = std::max(residual, std::fabs(static_cast<double>(b[static_cast<std::size_t>(r - 1)] - ax)));
+      residual = std::max(residual,
+                          std::fabs(static_cast<double>(b[static_cast<std::size_t>(r - 1)] - ax)));
       a_norm = std::max(a_norm, row_sum);
       x_norm = std::max(x_norm, std::fabs(x[static_cast<std::size_t>(r - 1)]));
     }

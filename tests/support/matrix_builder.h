@@ -17,7 +17,8 @@ inline ColumnMajorMatrix allocate_matrix(std::int32_t rows, std::int32_t columns
           rows, columns};
 }
 
-inline ColumnMajorMatrix matrix_from_rows(std::initializer_list<std::initializer_list<double>> rows) {
+inline ColumnMajorMatrix matrix_from_rows(
+    std::initializer_list<std::initializer_list<double>> rows) {
   const auto row_count = static_cast<std::int32_t>(rows.size());
   const auto column_count = static_cast<std::int32_t>(rows.begin()->size());
   ColumnMajorMatrix matrix = allocate_matrix(row_count, column_count);
