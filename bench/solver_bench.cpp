@@ -37,11 +37,13 @@ void set_rate(benchmark::State& state, double updates_per_iteration) {
                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_Solution(benchmark::State& state) {
+// Solves the same random system of order state.range(0) once per iteration with
+// `solve(a, x, n)`; copying the inputs back is not timed.
+template <typename Solve>
+void run_solver(benchmark::State& state, Solve solve) {
   const auto n = static_cast<std::size_t>(state.range(0));
   const std::vector<double> a = random_entries(n * n, 1);
   const std::vector<double> b = random_entries(n, 2);
-  std::vector<double> multipliers(n * static_cast<std::size_t>(mixcal::elimination_panel_width));
   std::vector<double> a_copy(n * n);
   std::vector<double> x(n);
   for (auto _ : state) {
@@ -49,12 +51,24 @@ void BM_Solution(benchmark::State& state) {
     a_copy = a;
     x = b;
     state.ResumeTiming();
-    mixcal::eliminate_and_substitute(a_copy.data(), x.data(), static_cast<std::int32_t>(n),
-                                     multipliers.data());
+    solve(a_copy.data(), x.data(), static_cast<std::int32_t>(n));
     benchmark::DoNotOptimize(x.data());
   }
   set_rate(state, element_updates(state.range(0)));
 }
+
+void BM_Solution(benchmark::State& state) {
+  std::vector<double> multipliers(static_cast<std::size_t>(state.range(0)) *
+                                  static_cast<std::size_t>(mixcal::elimination_panel_width));
+  run_solver(state, [&multipliers](double* a, double* x, std::int32_t n) {
+    mixcal::eliminate_and_substitute(a, x, n, multipliers.data());
+  });
+}
+
+void BM_ReferenceSolution(benchmark::State& state) {
+  run_solver(state, mixcal::testing::reference_eliminate_and_substitute);
+}
+
 BENCHMARK(BM_Solution)
     ->Arg(100)
     ->Arg(500)
@@ -62,24 +76,6 @@ BENCHMARK(BM_Solution)
     ->Arg(2000)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond);
-
-void BM_ReferenceSolution(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  const std::vector<double> a = random_entries(n * n, 1);
-  const std::vector<double> b = random_entries(n, 2);
-  std::vector<double> a_copy(n * n);
-  std::vector<double> x(n);
-  for (auto _ : state) {
-    state.PauseTiming();
-    a_copy = a;
-    x = b;
-    state.ResumeTiming();
-    mixcal::testing::reference_eliminate_and_substitute(a_copy.data(), x.data(),
-                                                        static_cast<std::int32_t>(n));
-    benchmark::DoNotOptimize(x.data());
-  }
-  set_rate(state, element_updates(state.range(0)));
-}
 BENCHMARK(BM_ReferenceSolution)
     ->Arg(100)
     ->Arg(500)

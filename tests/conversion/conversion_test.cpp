@@ -30,48 +30,44 @@ ConversionWorkspace converted(const std::vector<Component>& components) {
   return workspace;
 }
 
-std::vector<double> mole_ratios(const ConversionWorkspace& workspace) {
-  std::vector<double> ratios;
-  for (std::int32_t i = 1; i <= workspace.mole_ratio.size; ++i) {
-    ratios.push_back(workspace.mole_ratio(i));
-  }
-  return ratios;
-}
-
 TEST(ConvertWeightToMole, MatchesTheQuotientFormulaOnTheWorkedMixtures) {
   struct Case {
     const char* name;
     std::vector<Component> components;
     std::vector<double> mole_ratios;
     std::vector<double> normalised_weights;
+    double tolerance;  // 0 where the result is exact
   };
   const Case cases[] = {
-      {"one component", {{18, 0.7}}, {1.0}, {1.0}},
+      {"one component", {{18, 0.7}}, {1.0}, {1.0}, 0},
       {"three components",
        {{10, 0.2}, {20, 0.3}, {40, 0.5}},
        {8.0 / 19, 6.0 / 19, 5.0 / 19},
-       {0.2, 0.3, 0.5}},
+       {0.2, 0.3, 0.5},
+       2e-16},
       {"unnormalised weights",
        {{10, 2}, {20, 3}, {40, 5}},
        {8.0 / 19, 6.0 / 19, 5.0 / 19},
-       {0.2, 0.3, 0.5}},
-      {"two components", {{10, 1}, {30, 1}}, {0.75, 0.25}, {0.5, 0.5}},
-      {"equal molar masses", {{5, 1}, {5, 2}, {5, 5}}, {0.125, 0.25, 0.625}, {0.125, 0.25, 0.625}},
+       {0.2, 0.3, 0.5},
+       2e-16},
+      {"two components", {{10, 1}, {30, 1}}, {0.75, 0.25}, {0.5, 0.5}, 0},
+      {"equal molar masses",
+       {{5, 1}, {5, 2}, {5, 5}},
+       {0.125, 0.25, 0.625},
+       {0.125, 0.25, 0.625},
+       0},
   };
   for (const Case& c : cases) {
     const ConversionWorkspace workspace = converted(c.components);
     for (std::int32_t i = 1; i <= workspace.mole_ratio.size; ++i) {
       const auto k = static_cast<std::size_t>(i - 1);
-      EXPECT_NEAR(workspace.mole_ratio(i), c.mole_ratios[k], 2e-16) << c.name << " component " << i;
-      EXPECT_NEAR(workspace.weight_ratio_array(i, 1), c.normalised_weights[k], 2e-16) << c.name;
+      EXPECT_NEAR(workspace.mole_ratio(i), c.mole_ratios[k], c.tolerance)
+          << c.name << " component " << i;
+      EXPECT_NEAR(workspace.weight_ratio_array(i, 1), c.normalised_weights[k], c.tolerance)
+          << c.name;
       EXPECT_EQ(workspace.molar_weight_array(i), c.components[k].molar_mass) << c.name;
     }
   }
-}
-
-TEST(ConvertWeightToMole, ExactCasesComeOutExact) {
-  EXPECT_EQ(mole_ratios(converted({{10, 1}, {30, 1}})), (std::vector<double>{0.75, 0.25}));
-  EXPECT_EQ(mole_ratios(converted({{18, 0.7}})), (std::vector<double>{1.0}));
 }
 
 TEST(ConvertWeightToMole, AssemblesTheReferenceComponentSystem) {
