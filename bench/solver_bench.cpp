@@ -69,20 +69,15 @@ void BM_ReferenceSolution(benchmark::State& state) {
   run_solver(state, mixcal::testing::reference_eliminate_and_substitute);
 }
 
-BENCHMARK(BM_Solution)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(3000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferenceSolution)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(3000)
-    ->Unit(benchmark::kMillisecond);
+// Both solvers run at the same orders, so their rates compare directly.
+void solver_orders(benchmark::internal::Benchmark* benchmark) {
+  for (const int n : {100, 500, 1000, 2000, 3000}) {
+    benchmark->Arg(n);
+  }
+  benchmark->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Solution)->Apply(solver_orders);
+BENCHMARK(BM_ReferenceSolution)->Apply(solver_orders);
 
 // The multiply-add of the elimination over a column of 1024 entries that never leaves
 // the first-level cache.
