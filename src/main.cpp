@@ -6,6 +6,7 @@
 
 #include "console/console_input.h"
 #include "console/console_output.h"
+#include "console/fatal_report.h"
 #include "console/program_layouts.h"
 #include "console/stop.h"
 #include "conversion/conversion_workspace.h"
@@ -19,7 +20,6 @@ constexpr std::string_view dash_line = "----------- ------------ -------------- 
 constexpr std::string_view header_line = " Component   Mole ratio   Weight ratio   Molar mass ";
 
 void run_dialogue() {
-  static const Layout fatal_layout = program_layout(fatal_report_layout);
   static const Layout prompt_layout = program_layout(component_prompt_layout);
   static const Layout row_layout = program_layout(report_row_layout);
 
@@ -31,11 +31,9 @@ void run_dialogue() {
   std::int32_t n = 0;
   request_component_count(n);
   if (n <= 0) {
-    for (std::string_view line : {" ", "Fatal error!", "Number of components must be positive"}) {
-      const std::array<FieldValue, 1> text{line};
-      write_fixed_layout_line(fatal_layout, text);
-    }
-    stop_run(ExitStatus::fatal_report);
+    const std::array<FieldValue, 1> detail{
+        std::string_view("Number of components must be positive")};
+    stop_with_fatal_report(fatal_report_layout, detail);
   }
 
   // Kept to the end of the process; the report is printed from it.

@@ -29,9 +29,4 @@ void write_fixed_layout_line(const Layout& layout, std::span<const FieldValue> v
   write_line(format_layout(layout, values));
 }
 
-void write_fatal_error_heading() {
-  write_plain_line(" ");
-  write_plain_line("Fatal error!");
-}
-
 }  // namespace mixcal

@@ -22,8 +22,4 @@ void write_plain_line(std::string_view text);
 // The items of `layout` filled with `values`, with no leading blank of its own.
 void write_fixed_layout_line(const Layout& layout, std::span<const FieldValue> values);
 
-// The first two lines of every fatal report: a line holding one blank, then
-// "Fatal error!". The caller writes the detail line and stops the run.
-void write_fatal_error_heading();
-
 }  // namespace mixcal

@@ -3,24 +3,25 @@
 #include <cstddef>
 
 #include "console/stop.h"
+#include "linalg/storage_or_stop.h"
 
 namespace mixcal {
 
+bool passes_size_check(std::int32_t rows, std::int32_t columns) {
+  // The extents are 32-bit, so their product cannot overflow 64 bits.
+  return std::int64_t{rows} * std::int64_t{columns} <= max_array_elements;
+}
+
 namespace {
 
-// Obtains rows x columns doubles under the size check. The extents are 32-bit, so
-// their product cannot overflow 64 bits.
+// Obtains rows x columns doubles under the size check.
 DoubleStorage obtain_array(std::int32_t rows, std::int32_t columns, InitialValue initial) {
   const std::int64_t elements = std::int64_t{rows} * std::int64_t{columns};
-  if (elements > max_array_elements) {
+  if (!passes_size_check(rows, columns)) {
     stop_with_message(ExitStatus::storage_failure,
                       "Integer overflow when calculating the amount of memory to allocate");
   }
-  DoubleStorage storage = allocate_doubles(static_cast<std::size_t>(elements), initial);
-  if (!storage) {
-    stop_with_message(ExitStatus::storage_failure, "Allocation would exceed memory limit");
-  }
-  return storage;
+  return obtain_doubles_or_stop(static_cast<std::size_t>(elements), initial);
 }
 
 Vector obtain_vector(std::int32_t size) {

@@ -11,6 +11,9 @@ namespace mixcal {
 // element, still fits in 32 bits.
 inline constexpr std::int64_t max_array_elements = 0x1FFFFFFF;
 
+// Whether an array of rows x columns elements (both >= 0) is within max_array_elements.
+bool passes_size_check(std::int32_t rows, std::int32_t columns);
+
 // The numbers of one conversion of n components. M below is molar_weight_array and w
 // column 1 of weight_ratio_array after normalisation.
 struct ConversionWorkspace {

@@ -1,3 +1,27 @@
+// The elimination visits the matrix panel by panel. For a panel of columns
+// [first, last):
+//
+//          first   last
+//     +-----+-------+------------------+
+//     |done | piv.  |  U: pivot rows   |  rows [first, last): exchanged, then
+//     |     | rows  |  (step 2)        |  normalised and updated step by step
+//     |     +-------+------------------+
+//     |     | panel |  T: trailing     |  rows below the panel, one tile of
+//     |     | (1)   |  tiles (step 3)  |  tile_rows rows at a time
+//     +-----+-------+------------------+
+//
+//  1. factor_panel runs the textbook steps on the panel's own columns, recording for
+//     each step its pivot row, its divisor and its negated multipliers.
+//  2. Every column right of the panel, and the right-hand side, receives the panel's
+//     row exchanges, then for each step in order: the division of the pivot row's
+//     entry, and the update of the pivot rows below it.
+//  3. Every tile of rows below the panel receives, for each step in order, the update
+//     of each of its rows; a row whose multiplier is zero is left untouched.
+//
+// Each entry thus sees, in the textbook's order, exactly the textbook's operations:
+// for each step, the exchange; the division if it is in the pivot row; the update if
+// it is below the pivot row and its multiplier is not zero.
+
 #include "linalg/blocked_elimination.h"
 
 #include <algorithm>

@@ -14,8 +14,8 @@ inline constexpr std::int32_t elimination_panel_width = 32;
 //
 //   a            [in,out] n x n entries, column-major; overwritten.
 //   x            [in,out] n entries: the right-hand side in, the solution out.
-//   multipliers  [work]   n * elimination_panel_width doubles.
 //   n            [in]     order, n >= 0.
+//   multipliers  [work]   n * elimination_panel_width doubles.
 //
 // Returns 0, or the 1-based step whose largest pivot candidate is exactly zero; a and
 // x are then half-transformed.
@@ -27,6 +27,10 @@ inline constexpr std::int32_t elimination_panel_width = 32;
 // which different entries are visited changes: a panel of columns is factored first,
 // then its exchanges and updates are applied to the rest of the matrix one tile at a
 // time.
+//
+// The textbook order itself is kept, step by step over whole rows, as
+// testing::reference_eliminate_and_substitute (tests/support/reference_elimination.h);
+// BlockedElimination.MatchesTheTextbookOrderBitForBit compares the two bit for bit.
 std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t n, double* multipliers);
 
 }  // namespace mixcal

@@ -4,29 +4,18 @@
 #include <cstddef>
 #include <cstring>
 
-#include "console/console_output.h"
+#include "console/fatal_report.h"
 #include "console/program_layouts.h"
-#include "console/stop.h"
 #include "linalg/blocked_elimination.h"
+#include "linalg/storage_or_stop.h"
 
 namespace mixcal {
 
 namespace {
 
 [[noreturn]] void report_zero_pivot(std::int32_t step) {
-  static const Layout layout = program_layout(zero_pivot_layout);
-  write_fatal_error_heading();
-  const std::array<FieldValue, 2> values{std::string_view("  Zero pivot on step "), step};
-  write_fixed_layout_line(layout, values);
-  stop_run(ExitStatus::fatal_report);
-}
-
-DoubleStorage obtain_or_stop(std::size_t count) {
-  DoubleStorage storage = allocate_doubles(count, InitialValue::unspecified);
-  if (!storage) {
-    stop_with_message(ExitStatus::storage_failure, "Allocation would exceed memory limit");
-  }
-  return storage;
+  const std::array<FieldValue, 2> detail{std::string_view("  Zero pivot on step "), step};
+  stop_with_fatal_report(zero_pivot_layout, detail);
 }
 
 }  // namespace
@@ -37,9 +26,9 @@ void solution(const ColumnMajorMatrix& a, const double* b, double* x, std::int32
   }
   const auto order = static_cast<std::size_t>(n);
   // n * n fits size_t for any 32-bit n; a byte count that does not fit is refused.
-  const DoubleStorage a_copy = obtain_or_stop(order * order);
-  const DoubleStorage multipliers =
-      obtain_or_stop(order * static_cast<std::size_t>(elimination_panel_width));
+  const DoubleStorage a_copy = obtain_doubles_or_stop(order * order, InitialValue::unspecified);
+  const DoubleStorage multipliers = obtain_doubles_or_stop(
+      order * static_cast<std::size_t>(elimination_panel_width), InitialValue::unspecified);
   std::memcpy(a_copy.get(), a.storage.get(), order * order * sizeof(double));
   std::memcpy(x, b, order * sizeof(double));
 

@@ -14,10 +14,12 @@ namespace mixcal {
 //   x  [out] n entries, the solution. May not overlap b.
 //   n  [in]  order of the system, n >= 0. n == 0 computes nothing.
 //
-// Pivot search takes the candidate of largest magnitude, the top one among equals;
-// a candidate that is NaN is never chosen. When the chosen pivot is exactly zero (of
-// either sign), the zero-pivot fatal report for that step is written to standard
-// output and the process ends with ExitStatus::fatal_report.
+// Pivot search takes the candidate of largest magnitude, the top one among equals.
+// Every comparison with a NaN is false, so a NaN below the diagonal is never chosen and
+// a NaN on the diagonal is never replaced: it stays the pivot (it is not zero) and
+// elimination goes on with it. When the
+// chosen pivot is exactly zero (of either sign), the zero-pivot fatal report for that
+// step is written to standard output and the process ends with ExitStatus::fatal_report.
 //
 // Not detected: tiny but non-zero pivots and non-finite entries; they run through and
 // give non-finite or meaningless values in x.

@@ -123,9 +123,7 @@ TEST_F(FreeFormReaderTest, ReportsWhatFailedWhereAndWhatWasFound) {
     const ReadOutcome outcome = read_two_reals(mass, ratio);
     EXPECT_EQ(outcome.failure, c.failure);
     EXPECT_EQ(outcome.target_index, c.target_index);
-    if (c.failure != ReadFailureKind::end_of_input) {
-      EXPECT_EQ(outcome.line_number, c.line);
-    }
+    EXPECT_EQ(outcome.line_number, c.line);
     EXPECT_EQ(outcome.found, c.found);
   }
 }

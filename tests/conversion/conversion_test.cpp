@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -72,11 +74,16 @@ TEST(ConvertWeightToMole, MatchesTheQuotientFormulaOnTheWorkedMixtures) {
 
 TEST(ConvertWeightToMole, AssemblesTheReferenceComponentSystem) {
   const ConversionWorkspace workspace = converted({{10, 0.2}, {20, 0.3}, {40, 0.5}});
-  const double expected_mat[2][2] = {{1.7, -0.9}, {-0.5, 2.5}};
+  // Row-wise [[1.7, -0.9], [-0.5, 2.5]], each entry rounded once: 0.3 * -3 is stored as
+  // the double just above -0.9, not the one nearest -0.9.
+  const double expected_mat[2][2] = {{0x1.b333333333333p+0, -0x1.cccccccccccccp-1},
+                                     {-0x1p-1, 0x1.4p+1}};
   for (std::int32_t r = 1; r <= 2; ++r) {
     EXPECT_EQ(workspace.reduced_molar_weight_array(1, r), r == 1 ? -1.0 : -3.0);
     for (std::int32_t c = 1; c <= 2; ++c) {
-      EXPECT_DOUBLE_EQ(workspace.mat(r, c), expected_mat[r - 1][c - 1]);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(workspace.mat(r, c)),
+                std::bit_cast<std::uint64_t>(expected_mat[r - 1][c - 1]))
+          << "mat(" << r << ", " << c << ") = " << std::hexfloat << workspace.mat(r, c);
       EXPECT_EQ(workspace.diag_mat(r, c), r == c ? (r == 1 ? 2.0 : 4.0) : 0.0);
     }
   }
@@ -90,6 +97,16 @@ TEST(ConvertWeightToMole, NonFiniteValuesFlowThroughWithoutStopping) {
     EXPECT_TRUE(std::isnan(workspace.mole_ratio(1)));
     EXPECT_TRUE(std::isnan(workspace.mole_ratio(2)));
   }
+}
+
+TEST(ObtainWorkspace, SizeCheckAllowsExactlyTheLargestCountWhoseBytesFit32Bits) {
+  EXPECT_TRUE(passes_size_check(536870911, 1));
+  EXPECT_FALSE(passes_size_check(536870912, 1));
+  EXPECT_TRUE(passes_size_check(1, 536870911));
+  EXPECT_TRUE(passes_size_check(23170, 23170));   // 536,848,900
+  EXPECT_FALSE(passes_size_check(23171, 23171));  // 536,895,241
+  EXPECT_FALSE(passes_size_check(2147483647, 2147483647));
+  EXPECT_TRUE(passes_size_check(0, 2147483647));
 }
 
 TEST(ObtainWorkspaceDeathTest, RefusesArraysBeyondThe32BitByteCount) {

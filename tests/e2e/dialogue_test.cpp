@@ -1,6 +1,8 @@
 // Whole dialogues run through the built program. Each case in cases/ is a set of files
 // NAME.in (standard input), NAME.out (standard output, byte for byte), NAME.err
-// (standard error, byte for byte) and NAME.status (the exit status).
+// (standard error, byte for byte) and NAME.status (the exit status). The expected
+// files spell the program's version as @MIXCAL_VERSION@, so that a new version changes
+// no case.
 
 #include <gtest/gtest.h>
 
@@ -28,13 +30,23 @@ std::vector<std::string> case_names() {
   return names;
 }
 
+std::string expected_text(const std::string& path) {
+  std::string text = read_file(path);
+  const std::string placeholder = "@MIXCAL_VERSION@";
+  for (std::size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at)) {
+    text.replace(at, placeholder.size(), MIXCAL_VERSION);
+  }
+  return text;
+}
+
 class DialogueCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DialogueCase, GivesTheExpectedOutputAndStatus) {
   const std::string base = std::string(MIXCAL_CASES_DIR) + "/" + GetParam();
   const testing::ProgramRun run = run_program(read_file(base + ".in"));
-  EXPECT_EQ(run.standard_output, read_file(base + ".out"));
-  EXPECT_EQ(run.standard_error, read_file(base + ".err"));
+  EXPECT_EQ(run.standard_output, expected_text(base + ".out"));
+  EXPECT_EQ(run.standard_error, expected_text(base + ".err"));
   EXPECT_EQ(std::to_string(run.exit_status) + "\n", read_file(base + ".status"));
 }
 

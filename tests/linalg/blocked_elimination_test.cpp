@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reference_elimination.h"
+#include "test_seed.h"
 
 namespace mixcal {
 namespace {
@@ -18,10 +19,31 @@ using Matrix = std::vector<double>;  // column-major n x n
 
 // Kinds of matrix that stress the points where a reordering could show: ties between
 // pivot candidates, exact cancellations, zero rows and columns, non-finite values.
-enum class Kind { uniform, small_integers, sparse, special_values, zero_column, repeated_rows };
+// zero_multipliers is nearly upper triangular, so that most multipliers are zero,
+// with negative zeros and a few infinities right of the diagonal and in b: a row whose
+// multiplier is zero must be left untouched, and adding 0 * u instead would show
+// (-0 + 0 is +0, 0 * inf is NaN).
+enum class Kind {
+  uniform,
+  small_integers,
+  sparse,
+  special_values,
+  zero_column,
+  repeated_rows,
+  zero_multipliers
+};
 
-constexpr Kind all_kinds[] = {Kind::uniform,        Kind::small_integers, Kind::sparse,
-                              Kind::special_values, Kind::zero_column,    Kind::repeated_rows};
+constexpr Kind all_kinds[] = {Kind::uniform,         Kind::small_integers, Kind::sparse,
+                              Kind::special_values,  Kind::zero_column,    Kind::repeated_rows,
+                              Kind::zero_multipliers};
+
+// Non-finite arithmetic is slow on the x87; the kinds full of it stop at this order,
+// which still spans more than one panel and one tile.
+constexpr std::size_t largest_order_with_specials = 161;
+
+bool is_costly(Kind kind) { return kind == Kind::special_values || kind == Kind::zero_multipliers; }
+
+double signed_zero(std::mt19937_64& generator) { return generator() % 2 == 0 ? 0.0 : -0.0; }
 
 double special_value(std::mt19937_64& generator) {
   const double values[] = {0.0,
@@ -58,6 +80,24 @@ Matrix make_matrix(Kind kind, std::size_t n, std::mt19937_64& generator) {
         break;
     }
   }
+  if (kind == Kind::zero_multipliers) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (std::size_t c = 0; c < n; ++c) {
+      for (std::size_t r = 0; r < n; ++r) {
+        double& entry = a[c * n + r];
+        if (r > c) {
+          // A few multipliers stay non-zero, so that rows are still exchanged.
+          entry = generator() % 16 == 0 ? uniform(generator) : signed_zero(generator);
+        } else if (r == c) {
+          entry = std::copysign(1.0 + uniform(generator) / 2, uniform(generator));
+        } else if (generator() % 3 == 0) {
+          entry = signed_zero(generator);
+        } else if (generator() % (4 * n) == 0) {
+          entry = generator() % 2 == 0 ? infinity : -infinity;
+        }
+      }
+    }
+  }
   if (kind == Kind::zero_column) {
     const std::size_t c = generator() % n;
     std::fill(a.begin() + static_cast<std::ptrdiff_t>(c * n),
@@ -79,8 +119,8 @@ bool same_bits(const std::vector<double>& left, const std::vector<double>& right
 }
 
 TEST(BlockedElimination, MatchesTheTextbookOrderBitForBit) {
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   std::mt19937_64 generator(seed);
   // Sizes around the panel width (32) and the tile height (128), and a few beyond.
   std::vector<std::size_t> sizes;
@@ -94,11 +134,15 @@ TEST(BlockedElimination, MatchesTheTextbookOrderBitForBit) {
   int solved = 0;
   for (std::size_t n : sizes) {
     for (Kind kind : all_kinds) {
+      if (is_costly(kind) && n > largest_order_with_specials) {
+        continue;
+      }
       const Matrix a = make_matrix(kind, n, generator);
       std::vector<double> b(n);
       std::uniform_real_distribution<double> uniform(-1.0, 1.0);
       for (double& entry : b) {
-        entry = uniform(generator);
+        entry = kind == Kind::zero_multipliers && generator() % 3 == 0 ? signed_zero(generator)
+                                                                       : uniform(generator);
       }
       Matrix a_reference = a;
       std::vector<double> x_reference = b;
@@ -125,6 +169,23 @@ TEST(BlockedElimination, MatchesTheTextbookOrderBitForBit) {
   // The generators must reach both outcomes for the comparison to mean anything.
   EXPECT_GT(solved, 100);
   EXPECT_GT(zero_pivots, 10);
+}
+
+// 34 is the smallest order with a pair of columns right of the first panel. Every
+// multiplier of the identity is zero, so no row below the first may take 0 * inf.
+TEST(BlockedElimination, RowsWithZeroMultiplierStayUntouchedRightOfThePanel) {
+  constexpr std::size_t n = 34;
+  Matrix a(n * n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    a[i * n + i] = 1.0;
+  }
+  a[32 * n + 0] = std::numeric_limits<double>::infinity();  // a(1, 33)
+  std::vector<double> x(n, 1.0);
+  std::vector<double> multipliers(n * static_cast<std::size_t>(elimination_panel_width));
+  ASSERT_EQ(eliminate_and_substitute(a.data(), x.data(), n, multipliers.data()), 0);
+  std::vector<double> expected(n, 1.0);
+  expected[0] = -std::numeric_limits<double>::infinity();
+  EXPECT_EQ(x, expected);
 }
 
 }  // namespace

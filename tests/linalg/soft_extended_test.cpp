@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "test_seed.h"
+
 namespace mixcal {
 namespace {
 
@@ -220,8 +222,8 @@ TEST(SoftExtended, MatchesTheHardwareBitForBit) {
   if (!native_is_x87) {
     GTEST_SKIP() << "long double is not the x87 extended format on this platform";
   }
-  const std::uint64_t seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   OperandGenerator generator(seed);
   constexpr int cases_per_class = 600'000;
   long compared = 0;

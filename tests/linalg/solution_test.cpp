@@ -13,6 +13,7 @@
 
 #include "matrix_builder.h"
 #include "sanitizers.h"
+#include "test_seed.h"
 
 namespace mixcal {
 namespace {
@@ -160,8 +161,8 @@ TEST(SolutionDeathTest, WorkingStorageThatCannotBeObtainedStopsTheRun) {
 // Random systems, solved and checked by their scaled residual
 // |b - A x|_inf / (|A|_inf |x|_inf eps), which stays small for a backward-stable solve.
 TEST(Solution, RandomSystemsHaveSmallScaledResiduals) {
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   std::mt19937_64 generator(seed);
   std::uniform_real_distribution<double> entry(-1.0, 1.0);
   for (std::int32_t n : {1, 2, 3, 4, 7, 16, 50, 129}) {
