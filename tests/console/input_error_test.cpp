@@ -49,6 +49,7 @@ TEST(QuotedExcerpt, EscapesWhatATerminalWouldInterpret) {
   EXPECT_EQ(quoted_excerpt("abc"), "\"abc\"");
   EXPECT_EQ(quoted_excerpt(std::string("a\0b", 3)), "\"a\\x00b\"");
   EXPECT_EQ(quoted_excerpt("\x1b[2J"), "\"\\x1b[2J\"");
+  EXPECT_EQ(quoted_excerpt("~\x7f"), "\"~\\x7f\"");  // DEL is a control byte; '~' is not
   EXPECT_EQ(quoted_excerpt("tab\there\r"), "\"tab\\there\\r\"");
   EXPECT_EQ(quoted_excerpt("say \"hi\" \\"), "\"say \\\"hi\\\" \\\\\"");
   EXPECT_EQ(quoted_excerpt("\xc3\xa9t\xff"), "\"\\xc3\\xa9t\\xff\"");

@@ -66,5 +66,20 @@ TEST(Dialogue, ArgumentsAreIgnored) {
   EXPECT_EQ(with_arguments.standard_error, "");
 }
 
+// A program that drives mixcal through pipes answers each prompt once it has read it;
+// a prompt left in mixcal's buffer while it waits for input would deadlock them both.
+TEST(Dialogue, EachPromptReachesAPipeBeforeTheProgramWaits) {
+  const testing::Conversation conversation =
+      testing::converse({{"How many components are there? e.g. 3\n", "2\n"},
+                         {"of component 1\n", "10 1\n"},
+                         {"of component 2\n", "30 1\n"},
+                         {"Press ENTER to exit\n", "\n"}},
+                        10000);
+  EXPECT_EQ(conversation.exchanges_completed, 4U) << conversation.standard_output;
+  EXPECT_EQ(conversation.exit_status, 0);
+  EXPECT_EQ(conversation.standard_output,
+            expected_text(std::string(MIXCAL_CASES_DIR) + "/two_components_exact.out"));
+}
+
 }  // namespace
 }  // namespace mixcal

@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +108,67 @@ ProgramRun run_program_into_closed_pipe(const std::string& standard_input, bool 
   std::remove(input_path.c_str());
   std::remove(error_path.c_str());
   return run;
+}
+
+Conversation converse(const std::vector<Exchange>& exchanges, int timeout_ms) {
+  Conversation conversation;
+  int to_program[2];
+  int from_program[2];
+  if (pipe(to_program) != 0 || pipe(from_program) != 0) {
+    return conversation;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(to_program[0], STDIN_FILENO);
+    dup2(from_program[1], STDOUT_FILENO);
+    close(to_program[1]);
+    close(from_program[0]);
+    execl(MIXCAL_BINARY, MIXCAL_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(to_program[0]);
+  close(from_program[1]);
+  // An answer to a program that has already ended must fail, not end the test.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  // Reads what the program writes until `wanted` appears after `from`, or the time is up.
+  const auto wait_for = [&](const std::string& wanted, std::size_t from) {
+    while (conversation.standard_output.find(wanted, from) == std::string::npos) {
+      pollfd readable{from_program[0], POLLIN, 0};
+      if (poll(&readable, 1, timeout_ms) <= 0) {
+        return false;
+      }
+      char chunk[4096];
+      const ssize_t got = read(from_program[0], chunk, sizeof chunk);
+      if (got <= 0) {
+        return false;
+      }
+      conversation.standard_output.append(chunk, static_cast<std::size_t>(got));
+    }
+    return true;
+  };
+
+  std::size_t seen = 0;
+  for (const Exchange& exchange : exchanges) {
+    if (!wait_for(exchange.prompt, seen)) {
+      break;
+    }
+    seen = conversation.standard_output.size();
+    if (write(to_program[1], exchange.answer.data(), exchange.answer.size()) < 0) {
+      break;
+    }
+    ++conversation.exchanges_completed;
+  }
+  close(to_program[1]);
+  if (conversation.exchanges_completed == exchanges.size()) {
+    wait_for(std::string(1, '\0'), seen);  // to the end of the output, or the time limit
+  }
+  kill(child, SIGKILL);  // no effect once the program has ended
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  conversation.exit_status = status_of(wait_status);
+  close(from_program[0]);
+  return conversation;
 }
 
 }  // namespace mixcal::testing

@@ -3,7 +3,9 @@
 // Runs the built program as a user would, with standard output, standard error and the
 // exit status captured.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace mixcal::testing {
 
@@ -26,6 +28,23 @@ ProgramRun run_program(const std::string& standard_input, const RunOptions& opti
 // Runs the program with standard output on a pipe whose reading end is already closed.
 // `ignore_sigpipe` starts it with SIGPIPE ignored, as some parents leave it.
 ProgramRun run_program_into_closed_pipe(const std::string& standard_input, bool ignore_sigpipe);
+
+// One turn of a dialogue held through pipes: wait for `prompt`, then type `answer`.
+struct Exchange {
+  std::string prompt;
+  std::string answer;
+};
+
+struct Conversation {
+  std::string standard_output;
+  int exit_status = -1;
+  std::size_t exchanges_completed = 0;  // prompts that came in time and were answered
+};
+
+// Runs the program as a driver program would: standard input and output are pipes,
+// and each answer is written only once its prompt has been read. A prompt that does
+// not arrive within `timeout_ms` ends the conversation and the program is killed.
+Conversation converse(const std::vector<Exchange>& exchanges, int timeout_ms);
 
 std::string read_file(const std::string& path);
 
