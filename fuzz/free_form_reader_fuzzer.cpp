@@ -26,6 +26,14 @@ bool request(mixcal::InputSource& source, std::span<const mixcal::FreeFormTarget
   const std::int64_t line_before = source.line_number;
   const mixcal::ReadOutcome outcome = mixcal::read_request(source, targets);
   check(source.line_number >= line_before, "line numbers never go back");
+  for (const mixcal::InputWarning& warning : outcome.warnings) {
+    check(warning.line_number >= line_before && warning.line_number <= source.line_number,
+          "a warning names a line the request read");
+    check(warning.text.size() <= 64, "the text kept for a warning is bounded");
+    for (const char c : mixcal::describe_input_warning(warning, "the value")) {
+      check(c >= 0x20 && c < 0x7f, "warnings hold printable ASCII only");
+    }
+  }
   if (outcome.failure == mixcal::ReadFailureKind::none) {
     return true;
   }

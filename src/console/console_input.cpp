@@ -1,8 +1,12 @@
 #include "console/console_input.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <array>
 #include <string>
 
+#include "console/console_output.h"
 #include "console/free_form_reader.h"
 #include "console/input_error.h"
 #include "console/stop.h"
@@ -16,13 +20,27 @@ InputSource& standard_input() {
   return source;
 }
 
-// Reads one request; on failure, names what the failing target was for and stops.
+// Lines typed or pasted ahead of a failed request would otherwise reach the shell
+// that gets the terminal back, and run there as commands.
+void discard_typed_ahead_input() {
+  if (isatty(STDIN_FILENO) != 0) {
+    tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+}
+
+// Reads one request, says what it passed over, and on failure names what the failing
+// target was for and stops.
 template <typename DescribeTarget>
 void request(std::span<const FreeFormTarget> targets, DescribeTarget describe) {
   // The prompt must be visible while the program waits.
   flush_output_or_stop();
   const ReadOutcome outcome = read_request(standard_input(), targets);
+  for (const InputWarning& warning : outcome.warnings) {
+    const std::size_t last = targets.empty() ? 0 : targets.size() - 1;
+    write_diagnostic_line(describe_input_warning(warning, describe(last)));
+  }
   if (outcome.failure != ReadFailureKind::none) {
+    discard_typed_ahead_input();
     stop_with_message(ExitStatus::input_error,
                       describe_read_failure(outcome, describe(outcome.target_index)));
   }

@@ -29,4 +29,9 @@ void write_fixed_layout_line(const Layout& layout, std::span<const FieldValue> v
   write_line(format_layout(layout, values));
 }
 
+void write_diagnostic_line(std::string_view message) {
+  std::fprintf(stderr, "mixcal: %.*s\n", static_cast<int>(message.size()), message.data());
+  std::fflush(stderr);
+}
+
 }  // namespace mixcal

@@ -8,27 +8,75 @@ namespace mixcal {
 
 namespace {
 
+// Input kept for a warning: enough to show the 40 bytes a message quotes and to tell
+// that there was more.
+constexpr std::size_t warning_text_length = 64;
+
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
 
-bool ends_token(int c) { return c == EOF || c == '\n' || c == ',' || is_blank(c); }
+bool is_separator(int c) { return c == ',' || is_blank(c); }
+
+bool ends_token(int c) { return c == EOF || c == '\n' || is_separator(c); }
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+int get_byte(InputSource& source) {
+  if (source.pending_count > 0) {
+    return source.pending[--source.pending_count];
+  }
+  return std::getc(source.stream);
+}
+
+void unget_byte(InputSource& source, int c) {
+  if (c != EOF) {
+    source.pending[source.pending_count++] = c;
+  }
+}
+
+// Files saved by some editors begin with the UTF-8 encoding of U+FEFF.
+void skip_byte_order_mark(InputSource& source) {
+  constexpr int mark[3] = {0xEF, 0xBB, 0xBF};
+  int seen[3] = {};
+  int count = 0;
+  bool matched = true;
+  while (matched && count < 3) {
+    seen[count] = get_byte(source);
+    matched = seen[count] == mark[count];
+    ++count;
+  }
+  if (matched) {
+    return;
+  }
+  for (int i = count; i-- > 0;) {
+    unget_byte(source, seen[i]);
+  }
+}
 
 // The next character, with a carriage return that ends a line (or the input) folded
 // into that end. The line count moves as a line end is read, so that it always names
 // the line of the next character.
 int read_char(InputSource& source) {
-  int c = std::getc(source.stream);
+  if (source.at_start) {
+    source.at_start = false;
+    skip_byte_order_mark(source);
+  }
+  int c = get_byte(source);
   if (c == '\r') {
-    const int following = std::getc(source.stream);
+    const int following = get_byte(source);
     if (following == '\n' || following == EOF) {
       c = following;
     } else {
-      std::ungetc(following, source.stream);
+      unget_byte(source, following);
     }
   }
   if (c == '\n') {
     ++source.line_number;
   }
   return c;
+}
+
+void append_bounded(std::string& text, std::string_view more) {
+  text.append(more.substr(0, warning_text_length - std::min(text.size(), warning_text_length)));
 }
 
 ReadOutcome failure_at(ReadFailureKind kind, std::size_t target, std::int64_t line) {
@@ -49,19 +97,47 @@ ReadOutcome end_of_stream(const InputSource& source, std::size_t target) {
   return failure_at(ReadFailureKind::end_of_input, target, source.line_number);
 }
 
-// Reads the rest of the current line, its line end included; returns '\n' or EOF.
-int consume_line(InputSource& source) {
-  int c = 0;
-  do {
+struct Token {
+  std::string text;            // at most max_token_length bytes
+  bool too_long = false;       // the token went on past max_token_length bytes
+  bool plain_digits = true;    // nothing but the digits 0-9
+  bool ends_in_digit = false;  // its last byte is a digit
+  int terminator = EOF;        // the character that ended it: a separator, a line end or EOF
+  std::int64_t line = 0;       // the line it stands on
+};
+
+enum class LongToken { refuse, pass_over };
+
+// Reads a token whose first character `c` has just been read, up to and including the
+// character that ends it. Only the first max_token_length bytes are kept. A token to
+// be refused when longer stops at the first byte beyond them; one passed over is read
+// to its end, so that any line costs bounded memory.
+Token read_token(InputSource& source, int c, LongToken long_token) {
+  Token token;
+  token.line = source.line_number;
+  while (!ends_token(c)) {
+    token.plain_digits = token.plain_digits && is_digit(c);
+    token.ends_in_digit = is_digit(c);
+    if (token.text.size() < max_token_length) {
+      token.text += static_cast<char>(c);
+    } else {
+      token.too_long = true;
+      if (long_token == LongToken::refuse) {
+        return token;
+      }
+    }
     c = read_char(source);
-  } while (c != '\n' && c != EOF);
-  return c;
+  }
+  token.terminator = c;
+  return token;
 }
 
 // Passes over blanks, commas and line ends up to the first character of a value, and
 // returns it (EOF at the end of input). A comma with no value since the previous comma
 // (or since the start of the request) is an empty value: returns ',' then.
-int skip_separators(InputSource& source, bool& value_since_comma) {
+// `skipped` tells whether anything was passed over.
+int skip_separators(InputSource& source, bool& value_since_comma, bool& skipped) {
+  skipped = false;
   while (true) {
     const int c = read_char(source);
     if (c == ',') {
@@ -72,32 +148,73 @@ int skip_separators(InputSource& source, bool& value_since_comma) {
     } else if (!is_blank(c) && c != '\n') {
       return c;
     }
+    skipped = true;
   }
 }
 
-struct Token {
-  std::string text;       // at most max_token_length bytes
-  bool too_long = false;  // the token went on past max_token_length bytes
-  int terminator = EOF;   // the character that ended it: a separator, a line end or EOF
-  std::int64_t line = 0;  // the line it stands on
+// Tokens of one line joined by commas with nothing between, the first ending in a
+// digit and the others plain digit strings: "46,069" or "1,000,000", most likely one
+// number written with a decimal comma or thousands separators.
+struct CommaRun {
+  std::string text;  // as typed, its first bytes
+  std::int64_t line = 0;
+  int values = 0;  // tokens in the run; 0 when none is open
 };
 
-// Reads a token whose first character `c` has just been read, up to and including
-// the character that ends it. Only the first max_token_length bytes are kept; reading
-// stops at the first byte beyond them, so a token of any length costs bounded memory.
-Token read_token(InputSource& source, int c) {
-  Token token;
-  token.line = source.line_number;
-  while (!ends_token(c)) {
-    if (token.text.size() == max_token_length) {
-      token.too_long = true;
-      return token;
-    }
-    token.text += static_cast<char>(c);
-    c = read_char(source);
+void close_comma_run(CommaRun& run, std::vector<InputWarning>& warnings) {
+  if (run.values >= 2) {
+    warnings.push_back({InputWarningKind::comma_between_digits, run.line, run.text, run.values});
   }
-  token.terminator = c;
-  return token;
+  run = {};
+}
+
+// Takes the line's next token. A run is open only while the previous token ended in a
+// digit and a comma and nothing has been read since.
+void follow_token(CommaRun& run, const Token& token, std::vector<InputWarning>& warnings) {
+  if (run.values > 0 && token.plain_digits) {
+    append_bounded(run.text, ",");
+    append_bounded(run.text, token.text);
+    ++run.values;
+  } else {
+    close_comma_run(run, warnings);
+    append_bounded(run.text, token.text);
+    run.line = token.line;
+    run.values = 1;
+  }
+  if (token.terminator != ',' || !token.ends_in_digit) {
+    close_comma_run(run, warnings);
+  }
+}
+
+// Reads the rest of the current line, its line end included, and returns the values
+// found there as typed (from the first to the end of the last, its first bytes).
+std::string scan_rest_of_line(InputSource& source, CommaRun& run,
+                              std::vector<InputWarning>& warnings) {
+  std::string values;
+  std::string separators;  // since the last token
+  while (true) {
+    const int c = read_char(source);
+    if (c == '\n' || c == EOF) {
+      close_comma_run(run, warnings);
+      return values;
+    }
+    if (is_separator(c)) {
+      close_comma_run(run, warnings);
+      append_bounded(separators, std::string(1, static_cast<char>(c)));
+      continue;
+    }
+    const Token token = read_token(source, c, LongToken::pass_over);
+    follow_token(run, token, warnings);
+    if (!values.empty()) {
+      append_bounded(values, separators);
+    }
+    append_bounded(values, token.text);
+    separators.clear();
+    if (token.terminator == '\n' || token.terminator == EOF) {
+      return values;
+    }
+    append_bounded(separators, std::string(1, static_cast<char>(token.terminator)));
+  }
 }
 
 TokenVerdict store(const FreeFormTarget& target, const std::string& token) {
@@ -113,49 +230,81 @@ ReadOutcome token_failure(ReadFailureKind kind, std::size_t target, Token&& toke
   return outcome;
 }
 
+// The final Enter: any one line, which should hold no values.
+ReadOutcome read_enter(InputSource& source) {
+  const std::int64_t line = source.line_number;
+  const int first = read_char(source);
+  if (first == EOF) {
+    return end_of_stream(source, 0);
+  }
+  ReadOutcome outcome;
+  if (first == '\n') {
+    return outcome;
+  }
+  unget_byte(source, first);
+  CommaRun run;
+  std::vector<InputWarning> commas;  // the line as a whole is what is reported
+  std::string values = scan_rest_of_line(source, run, commas);
+  if (!values.empty()) {
+    outcome.warnings.push_back({InputWarningKind::values_at_enter, line, std::move(values), 0});
+  }
+  return outcome;
+}
+
 }  // namespace
 
 ReadOutcome read_request(InputSource& source, std::span<const FreeFormTarget> targets) {
   if (targets.empty()) {
-    const int first = read_char(source);
-    if (first == EOF) {
-      return end_of_stream(source, 0);
-    }
-    if (first != '\n') {
-      consume_line(source);
-    }
-    return {};
+    return read_enter(source);
   }
 
+  std::vector<InputWarning> warnings;
+  const auto with_warnings = [&warnings](ReadOutcome&& outcome) {
+    outcome.warnings.insert(outcome.warnings.begin(), warnings.begin(), warnings.end());
+    return std::move(outcome);
+  };
+  CommaRun run;
   bool value_since_comma = false;
   for (std::size_t index = 0; index < targets.size(); ++index) {
-    const int first = skip_separators(source, value_since_comma);
+    bool skipped = false;
+    const int first = skip_separators(source, value_since_comma, skipped);
+    if (skipped) {
+      close_comma_run(run, warnings);
+    }
     if (first == EOF) {
-      return end_of_stream(source, index);
+      return with_warnings(end_of_stream(source, index));
     }
     if (first == ',') {
-      return failure_at(ReadFailureKind::empty_value, index, source.line_number);
+      return with_warnings(failure_at(ReadFailureKind::empty_value, index, source.line_number));
     }
-    Token token = read_token(source, first);
+    Token token = read_token(source, first, LongToken::refuse);
     if (token.too_long) {
-      return token_failure(ReadFailureKind::too_long, index, std::move(token));
+      return with_warnings(token_failure(ReadFailureKind::too_long, index, std::move(token)));
     }
     if (token.terminator == EOF && std::ferror(source.stream) != 0) {
-      return end_of_stream(source, index);
+      return with_warnings(end_of_stream(source, index));
     }
     const TokenVerdict verdict = store(targets[index], token.text);
     if (verdict != TokenVerdict::ok) {
-      return token_failure(verdict == TokenVerdict::malformed ? ReadFailureKind::malformed
-                                                              : ReadFailureKind::out_of_range,
-                           index, std::move(token));
+      return with_warnings(token_failure(verdict == TokenVerdict::malformed
+                                             ? ReadFailureKind::malformed
+                                             : ReadFailureKind::out_of_range,
+                                         index, std::move(token)));
     }
+    follow_token(run, token, warnings);
     value_since_comma = token.terminator != ',';
     const bool last = index + 1 == targets.size();
     if (last && token.terminator != '\n' && token.terminator != EOF) {
-      consume_line(source);
+      const std::int64_t line = source.line_number;
+      std::string ignored = scan_rest_of_line(source, run, warnings);
+      if (!ignored.empty()) {
+        warnings.push_back({InputWarningKind::ignored_values, line, std::move(ignored), 0});
+      }
     }
   }
-  return {};
+  ReadOutcome outcome;
+  outcome.warnings = std::move(warnings);
+  return outcome;
 }
 
 }  // namespace mixcal

@@ -6,8 +6,16 @@
 // tabs, commas or line ends; lines that hold no value are passed over while values are
 // still needed, and a request goes on to following lines until it has all its values.
 // Once the last value is read, the rest of its line is discarded. A request with no
-// targets reads and discards exactly one line. A carriage return before a line end is
-// ignored, and a last line without a line end still counts.
+// targets reads and discards exactly one line. A carriage return before a line end (or
+// before the end of input) is ignored, a last line without a line end still counts,
+// and a UTF-8 byte-order mark at the very start of the input is skipped. A last line
+// holding nothing but a carriage return is no line.
+//
+// What a request passes over is reported back as warnings, for input that is read as
+// the rules say but is likely to mean something else: values left on a line once the
+// request has its values, a number written with a decimal comma or thousands
+// separators ("46,069" is read as two values), and values on the line taken as the
+// final Enter.
 //
 // Anything else is refused rather than guessed at: an empty value between two commas
 // (or a comma before the first value), a token that does not follow the number grammar
@@ -20,6 +28,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace mixcal {
 
@@ -29,6 +38,9 @@ inline constexpr std::size_t max_token_length = 1000;
 struct InputSource {
   std::FILE* stream = nullptr;
   std::int64_t line_number = 1;  // line that the next character belongs to
+  bool at_start = true;          // nothing read yet: a byte-order mark may come
+  int pending[4] = {};           // bytes read ahead and given back, the next one last
+  int pending_count = 0;
 };
 
 // Where one value of a request goes: an integer or a real destination.
@@ -44,12 +56,26 @@ enum class ReadFailureKind {
   too_long,      // a token longer than max_token_length
 };
 
+enum class InputWarningKind {
+  ignored_values,        // values left on the line after the request had all of its own
+  comma_between_digits,  // digits, a comma, then a plain digit string: "46,069", "1,000"
+  values_at_enter,       // the line taken as the final Enter held values
+};
+
+struct InputWarning {
+  InputWarningKind kind = InputWarningKind::ignored_values;
+  std::int64_t line_number = 0;
+  std::string text;     // the input concerned as typed (its first bytes)
+  int value_count = 0;  // comma_between_digits: how many values it was read as
+};
+
 struct ReadOutcome {
   ReadFailureKind failure = ReadFailureKind::none;
   std::size_t target_index = 0;  // the target that was being read
   std::int64_t line_number = 0;  // line of the offending text
   std::string found;             // the offending token (at most max_token_length bytes)
   int system_error = 0;
+  std::vector<InputWarning> warnings;  // in the order the input showed them
 };
 
 // Reads one request into `targets`, in order. Destinations before the failing one may

@@ -62,4 +62,21 @@ std::string describe_read_failure(const ReadOutcome& outcome, std::string_view e
   return where + wanted;
 }
 
+std::string describe_input_warning(const InputWarning& warning, std::string_view last_value) {
+  const std::string where = "input line " + std::to_string(warning.line_number) + ": ";
+  switch (warning.kind) {
+    case InputWarningKind::ignored_values:
+      return where + "ignored " + quoted_excerpt(warning.text) + " after " +
+             std::string(last_value);
+    case InputWarningKind::comma_between_digits:
+      return where + quoted_excerpt(warning.text) + " was read as " +
+             std::to_string(warning.value_count) +
+             " values: a comma separates values (write decimals with a point, thousands "
+             "without a separator)";
+    case InputWarningKind::values_at_enter:
+      return where + quoted_excerpt(warning.text) + " was taken as the Enter to exit, not as data";
+  }
+  return where + quoted_excerpt(warning.text);
+}
+
 }  // namespace mixcal

@@ -6,16 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/console_output.h"
+
 namespace mixcal {
-
-namespace {
-
-void write_to_standard_error(std::string_view message) {
-  std::fprintf(stderr, "mixcal: %.*s\n", static_cast<int>(message.size()), message.data());
-  std::fflush(stderr);
-}
-
-}  // namespace
 
 void flush_output_or_stop() {
   errno = 0;
@@ -48,7 +41,7 @@ void stop_run(ExitStatus status) {
 void stop_with_message(ExitStatus status, std::string_view message) {
   // What was printed before the failure reaches the console before the message does.
   flush_output_or_stop();
-  write_to_standard_error(message);
+  write_diagnostic_line(message);
   std::exit(static_cast<int>(status));
 }
 

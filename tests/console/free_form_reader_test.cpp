@@ -59,6 +59,9 @@ TEST_F(FreeFormReaderTest, ReadsTheDialogueWhateverTheLineLayout) {
       {"rest of line discarded", "2 10 0.5\n10 0.5 99 junk\n30 1.5,,/\nanything at all\n"},
       {"last line without line end", "2\n10 0.5\n30 1.5\nx"},
       {"fortran exponents", "2\n1d1 5D-1\n3.0e1 0.15E1\n\n"},
+      {"byte-order mark",
+       "\xef\xbb\xbf"
+       "2\r\n10 0.5\r\n30 1.5\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,6 +129,62 @@ TEST_F(FreeFormReaderTest, ReportsWhatFailedWhereAndWhatWasFound) {
     EXPECT_EQ(outcome.line_number, c.line);
     EXPECT_EQ(outcome.found, c.found);
   }
+}
+
+TEST_F(FreeFormReaderTest, OnlyAWholeByteOrderMarkAtTheStartIsSkipped) {
+  const struct {
+    const char* name;
+    std::string input;
+    std::string found;
+  } cases[] = {
+      {"first two bytes of a mark",
+       "\xef\xbb"
+       "2\n",
+       "\xef\xbb"
+       "2"},
+      {"mark after the start",
+       " \xef\xbb\xbf"
+       "2\n",
+       "\xef\xbb\xbf"
+       "2"},
+      {"two marks",
+       "\xef\xbb\xbf\xef\xbb\xbf"
+       "2\n",
+       "\xef\xbb\xbf"
+       "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    feed(c.input);
+    std::int32_t n = 0;
+    const ReadOutcome outcome = read_integer(n);
+    EXPECT_EQ(outcome.failure, ReadFailureKind::malformed);
+    EXPECT_EQ(outcome.found, c.found);
+  }
+}
+
+TEST_F(FreeFormReaderTest, WarningsSayWhereAndWhatWasSetAside) {
+  feed("1,000 7\n18 0.7\n\n9 9\n");
+  std::int32_t n = 0;
+  ReadOutcome outcome = read_integer(n);
+  ASSERT_EQ(outcome.failure, ReadFailureKind::none);
+  EXPECT_EQ(n, 1);
+  ASSERT_EQ(outcome.warnings.size(), 2U);
+  EXPECT_EQ(outcome.warnings[0].kind, InputWarningKind::comma_between_digits);
+  EXPECT_EQ(outcome.warnings[0].text, "1,000");
+  EXPECT_EQ(outcome.warnings[0].value_count, 2);
+  EXPECT_EQ(outcome.warnings[1].kind, InputWarningKind::ignored_values);
+  EXPECT_EQ(outcome.warnings[1].text, "000 7");
+  EXPECT_EQ(outcome.warnings[1].line_number, 1);
+  double mass = 0;
+  double ratio = 0;
+  EXPECT_TRUE(read_two_reals(mass, ratio).warnings.empty());
+  EXPECT_TRUE(read_line().warnings.empty());  // the empty line
+  outcome = read_line();
+  ASSERT_EQ(outcome.warnings.size(), 1U);
+  EXPECT_EQ(outcome.warnings[0].kind, InputWarningKind::values_at_enter);
+  EXPECT_EQ(outcome.warnings[0].text, "9 9");
+  EXPECT_EQ(outcome.warnings[0].line_number, 4);
 }
 
 TEST_F(FreeFormReaderTest, CountMustBeAWholeNumberIn32Bits) {
