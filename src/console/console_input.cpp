@@ -1,8 +1,5 @@
 #include "console/console_input.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <array>
 #include <string>
 
@@ -10,6 +7,7 @@
 #include "console/free_form_reader.h"
 #include "console/input_error.h"
 #include "console/stop.h"
+#include "console/terminal.h"
 
 namespace mixcal {
 
@@ -18,14 +16,6 @@ namespace {
 InputSource& standard_input() {
   static InputSource source{stdin, 1};
   return source;
-}
-
-// Lines typed or pasted ahead of a failed request would otherwise reach the shell
-// that gets the terminal back, and run there as commands.
-void discard_typed_ahead_input() {
-  if (isatty(STDIN_FILENO) != 0) {
-    tcflush(STDIN_FILENO, TCIFLUSH);
-  }
 }
 
 // Reads one request, says what it passed over, and on failure names what the failing
@@ -40,6 +30,7 @@ void request(std::span<const FreeFormTarget> targets, DescribeTarget describe) {
     write_diagnostic_line(describe_input_warning(warning, describe(last)));
   }
   if (outcome.failure != ReadFailureKind::none) {
+    // Lines pasted ahead of the failed one would otherwise run as shell commands.
     discard_typed_ahead_input();
     stop_with_message(ExitStatus::input_error,
                       describe_read_failure(outcome, describe(outcome.target_index)));

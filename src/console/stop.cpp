@@ -17,12 +17,15 @@ void flush_output_or_stop() {
     return;
   }
   const int error = errno;
+#ifdef SIGPIPE
   if (error == EPIPE) {
     // Whoever read the output has gone: end quietly, as a pipeline expects, even when
-    // SIGPIPE was ignored by the parent.
+    // SIGPIPE was ignored by the parent. Windows has no SIGPIPE: there a closed pipe is
+    // reported like any other write failure.
     std::signal(SIGPIPE, SIG_DFL);
     std::raise(SIGPIPE);
   }
+#endif
   if (error != 0) {
     std::fprintf(stderr, "mixcal: cannot write standard output: %s\n", std::strerror(error));
   } else {

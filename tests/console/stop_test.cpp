@@ -1,8 +1,11 @@
 #include "console/stop.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +14,7 @@
 namespace mixcal {
 namespace {
 
+#ifndef _WIN32
 // Standard output on a non-blocking pipe that is full: the write behind a buffered
 // line fails once with EAGAIN, then the reader drains the pipe and later writes go
 // through. The lost line must still make the run fail.
@@ -38,9 +42,15 @@ namespace {
   stop_run(ExitStatus::success);
 }
 
+#endif
+
 TEST(StopRunDeathTest, AWriteErrorThatLaterClearsStillEndsWithStatus4) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a non-blocking pipe, which Windows does not have";
+#else
   EXPECT_EXIT(lose_a_write_then_recover(), ::testing::ExitedWithCode(4),
               "^mixcal: cannot write standard output");
+#endif
 }
 
 }  // namespace

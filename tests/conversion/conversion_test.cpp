@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <bit>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "address_space_limit.h"
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
 #include "sanitizers.h"
@@ -118,12 +118,11 @@ TEST(ObtainWorkspaceDeathTest, RefusesArraysBeyondThe32BitByteCount) {
 }
 
 TEST(ObtainWorkspaceDeathTest, ReportsARefusedRequest) {
-  if (MIXCAL_UNDER_ASAN) {
-    GTEST_SKIP() << "an address-space limit conflicts with AddressSanitizer's shadow memory";
+  if (const char* reason = testing::address_space_limit_unavailable()) {
+    GTEST_SKIP() << reason;
   }
   const auto limited = [] {
-    const rlimit one_gibibyte{rlim_t{1} << 30, rlim_t{1} << 30};
-    setrlimit(RLIMIT_AS, &one_gibibyte);
+    testing::limit_address_space(std::uint64_t{1} << 30);
     obtain_workspace(20000);
   };
   EXPECT_EXIT(limited(), ::testing::ExitedWithCode(3),

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "program_under_test.h"
+
 namespace mixcal::testing {
 
 namespace {
@@ -45,6 +47,11 @@ long peak_resident_of_children_kib() {
 
 }  // namespace
 
+void exec_program() {
+  execvp(program_argv[0], const_cast<char* const*>(program_argv));
+  _exit(127);
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream contents;
@@ -61,9 +68,13 @@ ProgramRun run_program(const std::string& standard_input, const RunOptions& opti
   const std::string output_path =
       options.output_path.empty() ? temporary_path("out") : options.output_path;
   const std::string error_path = temporary_path("err");
-  const std::string command = "(" + options.shell_prefix + " '" MIXCAL_BINARY "' " +
-                              options.arguments + " <'" + input_path + "' >'" + output_path +
-                              "' 2>'" + error_path + "')";
+  std::string program;
+  for (const char* const* word = program_argv; *word != nullptr; ++word) {
+    program += std::string(" '") + *word + "'";
+  }
+  const std::string command = "(" + options.shell_prefix + program + " " + options.arguments +
+                              " <'" + input_path + "' >'" + output_path + "' 2>'" + error_path +
+                              "')";
   ProgramRun run;
   run.exit_status = status_of(std::system(command.c_str()));
   run.peak_resident_kib = peak_resident_of_children_kib();
@@ -97,8 +108,7 @@ ProgramRun run_program_into_closed_pipe(const std::string& standard_input, bool 
     dup2(pipe_ends[1], STDOUT_FILENO);
     dup2(error, STDERR_FILENO);
     std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    execl(MIXCAL_BINARY, MIXCAL_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
+    exec_program();
   }
   close(pipe_ends[1]);
   int wait_status = 0;
@@ -123,8 +133,7 @@ Conversation converse(const std::vector<Exchange>& exchanges, int timeout_ms) {
     dup2(from_program[1], STDOUT_FILENO);
     close(to_program[1]);
     close(from_program[0]);
-    execl(MIXCAL_BINARY, MIXCAL_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
+    exec_program();
   }
   close(to_program[0]);
   close(from_program[1]);

@@ -48,4 +48,8 @@ Conversation converse(const std::vector<Exchange>& exchanges, int timeout_ms);
 
 std::string read_file(const std::string& path);
 
+// Replaces the calling (forked) process with the program, started as the tests start
+// it (through the target's emulator where there is one).
+[[noreturn]] void exec_program();
+
 }  // namespace mixcal::testing

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <string>
 
+#include "run_program.h"
+
 namespace mixcal {
 namespace {
 
@@ -37,8 +39,7 @@ TerminalRun run_on_terminal(const std::string& pasted) {
     dup2(terminal, STDOUT_FILENO);
     dup2(terminal, STDERR_FILENO);
     close(controller);
-    execl(MIXCAL_BINARY, MIXCAL_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
+    testing::exec_program();
   }
   int wait_status = 0;
   for (int waited_ms = 0; waitpid(child, &wait_status, WNOHANG) == 0; waited_ms += 10) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "reference_elimination.h"
+#include "test_scale.h"
 #include "test_seed.h"
 
 namespace mixcal {
@@ -127,8 +129,12 @@ TEST(BlockedElimination, MatchesTheTextbookOrderBitForBit) {
   for (std::size_t n = 1; n <= 40; ++n) {
     sizes.push_back(n);
   }
+  // A reduced sample still spans two panels and the tile boundary.
+  const auto largest = static_cast<std::size_t>(testing::scaled_count(300, 161));
   for (std::size_t n : {63U, 64U, 65U, 96U, 127U, 128U, 129U, 160U, 161U, 255U, 256U, 257U, 300U}) {
-    sizes.push_back(n);
+    if (n <= largest) {
+      sizes.push_back(n);
+    }
   }
   int zero_pivots = 0;
   int solved = 0;
@@ -166,6 +172,8 @@ TEST(BlockedElimination, MatchesTheTextbookOrderBitForBit) {
       }
     }
   }
+  std::printf("compared %d solved systems and %d zero pivots, orders 1 to %zu\n", solved,
+              zero_pivots, sizes.back());
   // The generators must reach both outcomes for the comparison to mean anything.
   EXPECT_GT(solved, 100);
   EXPECT_GT(zero_pivots, 10);

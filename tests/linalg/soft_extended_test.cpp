@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "test_scale.h"
 #include "test_seed.h"
 
 namespace mixcal {
@@ -225,13 +226,13 @@ TEST(SoftExtended, MatchesTheHardwareBitForBit) {
   const std::uint64_t seed = testing::test_seed();
   SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   OperandGenerator generator(seed);
-  constexpr int cases_per_class = 600'000;
+  const long cases_per_class = testing::scaled_count(600'000, 10'000);
   long compared = 0;
   for (OperandClass kind :
        {OperandClass::random_bits, OperandClass::nearby_exponents, OperandClass::short_significands,
         OperandClass::near_cancellation, OperandClass::extremes}) {
     int mismatches = 0;
-    for (int i = 0; i < cases_per_class && mismatches < 5; ++i) {
+    for (long i = 0; i < cases_per_class && mismatches < 5; ++i) {
       mismatches += compare(generator.make(kind));
     }
     compared += cases_per_class;
@@ -250,6 +251,67 @@ TEST(SoftExtended, MatchesTheHardwareBitForBit) {
   RecordProperty("operand_triples_compared", std::to_string(compared));
   std::printf("compared %ld operand triples, 10 expressions each, unrounded and as double\n",
               compared);
+}
+
+// The same expressions over a fixed sample, folded into one digest of every bit of
+// every result. The digest below was recorded from the x87; every x87 build recomputes
+// it from the hardware, and every build checks that the software model gives it.
+// Where there is no x87 (ARM64, s390x) this is what shows the model still computes the
+// same bits: on another byte order or word size, with another compiler.
+std::uint64_t fold(std::uint64_t digest, std::uint64_t value) {
+  for (int byte = 0; byte < 8; ++byte) {
+    digest = (digest ^ ((value >> (8 * byte)) & 0xff)) * 0x100000001b3;  // FNV-1a
+  }
+  return digest;
+}
+
+template <typename T, typename Widen, typename Round>
+std::uint64_t digest_of_fixed_sample(Widen widen, Round round, long& triples) {
+  OperandGenerator generator(20261216);
+  std::uint64_t digest = 0xcbf29ce484222325;
+  triples = 0;
+  const auto take = [&](const Operands& operands) {
+    for (const T& result : expressions<T>(operands, widen)) {
+      const Pattern pattern = pattern_of(result);
+      digest = fold(digest, pattern.sign_exponent);
+      digest = fold(digest, pattern.significand);
+      digest = fold(digest, bits_of(round(result)));
+    }
+    ++triples;
+  };
+  for (OperandClass kind :
+       {OperandClass::random_bits, OperandClass::nearby_exponents, OperandClass::short_significands,
+        OperandClass::near_cancellation, OperandClass::extremes}) {
+    for (int i = 0; i < 20'000; ++i) {
+      take(generator.make(kind));
+    }
+  }
+  for (double a : special_values()) {
+    for (double b : special_values()) {
+      for (double c : special_values()) {
+        take({a, b, c});
+      }
+    }
+  }
+  return digest;
+}
+
+constexpr std::uint64_t recorded_x87_digest = 0x23ca6426747e0735;
+
+TEST(SoftExtended, GivesTheDigestRecordedFromTheHardware) {
+  long triples = 0;
+  const std::uint64_t soft = digest_of_fixed_sample<SoftExtended>(
+      soft_from_double, [](const SoftExtended& v) { return soft_to_double(v); }, triples);
+  std::printf("digest of %ld operand triples, 10 expressions each: %016llx\n", triples,
+              static_cast<unsigned long long>(soft));
+  if (native_is_x87) {
+    long native_triples = 0;
+    const std::uint64_t native = digest_of_fixed_sample<long double>(
+        [](double v) { return static_cast<long double>(v); },
+        [](long double v) { return static_cast<double>(v); }, native_triples);
+    EXPECT_EQ(native, recorded_x87_digest) << "the hardware's digest is not the recorded one";
+  }
+  EXPECT_EQ(soft, recorded_x87_digest);
 }
 
 }  // namespace

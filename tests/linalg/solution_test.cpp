@@ -1,8 +1,6 @@
 #include "linalg/solution.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "address_space_limit.h"
 #include "matrix_builder.h"
 #include "sanitizers.h"
 #include "test_seed.h"
@@ -140,16 +139,15 @@ TEST(SolutionDeathTest, ZeroPivotReportsTheStepAndExitsWithStatus1) {
 }
 
 TEST(SolutionDeathTest, WorkingStorageThatCannotBeObtainedStopsTheRun) {
-  if (MIXCAL_UNDER_ASAN) {
-    GTEST_SKIP() << "an address-space limit conflicts with AddressSanitizer's shadow memory";
+  if (const char* reason = testing::address_space_limit_unavailable()) {
+    GTEST_SKIP() << reason;
   }
   const auto limited = [] {
     // The matrix of order 20000 (3.2 GB) is obtained but never touched; its working
     // copy needs as much again, which a limit of 4 GB refuses.
     const ColumnMajorMatrix big{
         allocate_doubles(std::size_t{20000} * 20000, InitialValue::unspecified), 20000, 20000};
-    const rlimit four_gigabytes{rlim_t{4} << 30, rlim_t{4} << 30};
-    setrlimit(RLIMIT_AS, &four_gigabytes);
+    testing::limit_address_space(std::uint64_t{4} << 30);
     std::vector<double> b(20000, 1.0);
     std::vector<double> x(20000);
     solution(big, b.data(), x.data(), 20000);
