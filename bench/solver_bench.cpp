@@ -8,11 +8,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "linalg/blocked_elimination.h"
 #include "linalg/extended.h"
+#include "linalg/fused_update.h"
+#include "linalg/update_kernels.h"
 #include "reference_elimination.h"
 
 namespace {
@@ -57,11 +61,12 @@ void run_solver(benchmark::State& state, Solve solve) {
   set_rate(state, element_updates(state.range(0)));
 }
 
-void BM_Solution(benchmark::State& state) {
+// The solver with one variant of its update kernels ("exact": no fused multiply-add).
+void BM_Solution(benchmark::State& state, const mixcal::UpdateKernels& kernels) {
   std::vector<double> multipliers(static_cast<std::size_t>(state.range(0)) *
                                   static_cast<std::size_t>(mixcal::elimination_panel_width));
-  run_solver(state, [&multipliers](double* a, double* x, std::int32_t n) {
-    mixcal::eliminate_and_substitute(a, x, n, multipliers.data());
+  run_solver(state, [&multipliers, &kernels](double* a, double* x, std::int32_t n) {
+    mixcal::eliminate_and_substitute(a, x, n, multipliers.data(), kernels);
   });
 }
 
@@ -71,12 +76,11 @@ void BM_ReferenceSolution(benchmark::State& state) {
 
 // Both solvers run at the same orders, so their rates compare directly.
 void solver_orders(benchmark::internal::Benchmark* benchmark) {
-  for (const int n : {100, 500, 1000, 2000, 3000}) {
+  for (const int n : {100, 500, 1000, 1500, 2000, 3000}) {
     benchmark->Arg(n);
   }
   benchmark->Unit(benchmark::kMillisecond);
 }
-BENCHMARK(BM_Solution)->Apply(solver_orders);
 BENCHMARK(BM_ReferenceSolution)->Apply(solver_orders);
 
 // The multiply-add of the elimination over a column of 1024 entries that never leaves
@@ -98,6 +102,38 @@ void BM_InCacheMultiplyAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_InCacheMultiplyAdd);
 
+// One kernel call over a column of 1024 rows in the first-level cache, per variant.
+void BM_InCacheKernel(benchmark::State& state, const mixcal::UpdateKernels& kernels) {
+  constexpr std::size_t rows = 1024;
+  std::vector<double> column = random_entries(rows, 3);
+  const std::vector<double> t = random_entries(rows, 4);
+  double u = 1e-3;
+  for (auto _ : state) {
+    kernels.rows(column.data(), t.data(), u, false, 0, rows, mixcal::fused_update_margin);
+    benchmark::DoNotOptimize(column.data());
+    benchmark::ClobberMemory();
+    u = -u;
+  }
+  set_rate(state, static_cast<double>(rows));
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (const mixcal::UpdateKernels& kernels : mixcal::available_update_kernels()) {
+    benchmark::RegisterBenchmark((std::string("BM_Solution/") + kernels.name).c_str(), BM_Solution,
+                                 kernels)
+        ->Apply(solver_orders);
+    benchmark::RegisterBenchmark((std::string("BM_InCacheKernel/") + kernels.name).c_str(),
+                                 BM_InCacheKernel, kernels);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  std::printf("kernels the solver uses on this machine: %s\n",
+              mixcal::selected_update_kernels().name);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

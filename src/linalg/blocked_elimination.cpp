@@ -30,6 +30,7 @@
 #include <utility>
 
 #include "linalg/extended.h"
+#include "linalg/fused_update.h"
 
 namespace mixcal {
 
@@ -42,26 +43,6 @@ constexpr std::size_t tile_rows = 128;
 
 constexpr auto panel_width = static_cast<std::size_t>(elimination_panel_width);
 
-// Adds the multiple t(i) * u to column(i) for rows [first, last), skipping the rows
-// whose multiplier is zero (their entry in the pivot column was zero: such a row is
-// left untouched, which adding 0 * u would not do for an infinite u or a negative
-// zero). The test costs a third of the speed, so a step without zero multipliers,
-// the common case, goes without it.
-inline void update_rows(double* column, const double* t, double u, bool may_skip, std::size_t first,
-                        std::size_t last) {
-  if (may_skip) {
-    for (std::size_t i = first; i < last; ++i) {
-      if (t[i] != 0.0) {
-        column[i] = multiply_add(column[i], t[i], u);
-      }
-    }
-  } else {
-    for (std::size_t i = first; i < last; ++i) {
-      column[i] = multiply_add(column[i], t[i], u);
-    }
-  }
-}
-
 struct Panel {
   std::size_t first = 0;  // columns [first, last) of the matrix
   std::size_t last = 0;
@@ -73,6 +54,13 @@ struct Panel {
   // n x panel width, column k - first holding the negated multipliers of step k by row
   double* multipliers = nullptr;
   std::size_t row_count = 0;
+  const UpdateKernels* kernels = nullptr;
+
+  void update_rows(double* column, std::size_t k, double u, std::size_t first_row,
+                   std::size_t last_row) const {
+    kernels->rows(column, multipliers_of(k), u, has_zero_multiplier[k - first], first_row, last_row,
+                  fused_update_margin);
+  }
 
   double* multipliers_of(std::size_t k) const { return multipliers + (k - first) * row_count; }
 };
@@ -117,7 +105,7 @@ std::int32_t factor_panel(double* a, std::size_t n, Panel& panel) {
     }
     panel.has_zero_multiplier[k - panel.first] = has_zero;
     for (std::size_t c = k + 1; c < panel.last; ++c) {
-      update_rows(a + c * n, t, a[c * n + k], has_zero, k + 1, n);
+      panel.update_rows(a + c * n, k, a[c * n + k], k + 1, n);
     }
   }
   return 0;
@@ -135,32 +123,16 @@ void apply_panel_to_pivot_rows(double* column, const Panel& panel) {
   }
   for (std::size_t k = panel.first; k < panel.last; ++k) {
     column[k] = quotient(column[k], panel.divisor[k - panel.first]);
-    update_rows(column, panel.multipliers_of(k), column[k],
-                panel.has_zero_multiplier[k - panel.first], k + 1, panel.last);
-  }
-}
-
-// The update of two columns with the same multipliers, each multiplier loaded once.
-inline void update_rows_of_pair(double* left, double* right, const double* t, double u_left,
-                                double u_right, bool may_skip, std::size_t first,
-                                std::size_t last) {
-  if (may_skip) {
-    update_rows(left, t, u_left, true, first, last);
-    update_rows(right, t, u_right, true, first, last);
-    return;
-  }
-  for (std::size_t i = first; i < last; ++i) {
-    const double multiplier = t[i];
-    left[i] = multiply_add(left[i], multiplier, u_left);
-    right[i] = multiply_add(right[i], multiplier, u_right);
+    panel.update_rows(column, k, column[k], k + 1, panel.last);
   }
 }
 
 void apply_panel_to_rows_of_pair(double* left, double* right, const Panel& panel, std::size_t first,
                                  std::size_t last) {
   for (std::size_t k = panel.first; k < panel.last; ++k) {
-    update_rows_of_pair(left, right, panel.multipliers_of(k), left[k], right[k],
-                        panel.has_zero_multiplier[k - panel.first], first, last);
+    panel.kernels->pair(left, right, panel.multipliers_of(k), left[k], right[k],
+                        panel.has_zero_multiplier[k - panel.first], first, last,
+                        fused_update_margin);
   }
 }
 
@@ -168,8 +140,7 @@ void apply_panel_to_rows_of_pair(double* left, double* right, const Panel& panel
 // rows are final.
 void apply_panel_to_rows(double* column, const Panel& panel, std::size_t first, std::size_t last) {
   for (std::size_t k = panel.first; k < panel.last; ++k) {
-    update_rows(column, panel.multipliers_of(k), column[k],
-                panel.has_zero_multiplier[k - panel.first], first, last);
+    panel.update_rows(column, k, column[k], first, last);
   }
 }
 
@@ -177,10 +148,16 @@ void apply_panel_to_rows(double* column, const Panel& panel, std::size_t first, 
 
 std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order,
                                       double* multipliers) {
+  return eliminate_and_substitute(a, x, order, multipliers, selected_update_kernels());
+}
+
+std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, double* multipliers,
+                                      const UpdateKernels& kernels) {
   const auto n = static_cast<std::size_t>(order);
   Panel panel;
   panel.multipliers = multipliers;
   panel.row_count = n;
+  panel.kernels = &kernels;
 
   for (std::size_t first = 0; first < n; first += panel_width) {
     panel.first = first;

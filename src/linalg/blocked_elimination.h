@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "linalg/update_kernels.h"
+
 namespace mixcal {
 
 // Columns eliminated together in one panel; the trailing matrix receives the panel's
@@ -32,5 +34,9 @@ inline constexpr std::int32_t elimination_panel_width = 32;
 // testing::reference_eliminate_and_substitute (tests/support/reference_elimination.h);
 // BlockedElimination.MatchesTheTextbookOrderBitForBit compares the two bit for bit.
 std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t n, double* multipliers);
+
+// The same with the given update kernels instead of the selected ones.
+std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t n, double* multipliers,
+                                      const UpdateKernels& kernels);
 
 }  // namespace mixcal

@@ -155,25 +155,33 @@ TEST(BlockedElimination, MatchesTheTextbookOrderBitForBit) {
       const std::int32_t step_reference = testing::reference_eliminate_and_substitute(
           a_reference.data(), x_reference.data(), static_cast<std::int32_t>(n));
 
-      Matrix a_blocked = a;
-      std::vector<double> x_blocked = b;
-      std::vector<double> multipliers(n * static_cast<std::size_t>(elimination_panel_width));
-      const std::int32_t step_blocked = eliminate_and_substitute(
-          a_blocked.data(), x_blocked.data(), static_cast<std::int32_t>(n), multipliers.data());
+      // Every variant of the update kernels this machine can run.
+      for (const UpdateKernels& kernels : available_update_kernels()) {
+        Matrix a_blocked = a;
+        std::vector<double> x_blocked = b;
+        std::vector<double> multipliers(n * static_cast<std::size_t>(elimination_panel_width));
+        const std::int32_t step_blocked =
+            eliminate_and_substitute(a_blocked.data(), x_blocked.data(),
+                                     static_cast<std::int32_t>(n), multipliers.data(), kernels);
 
-      ASSERT_EQ(step_blocked, step_reference)
-          << "order " << n << ", kind " << static_cast<int>(kind);
-      if (step_reference == 0) {
-        ASSERT_TRUE(same_bits(x_blocked, x_reference))
-            << "order " << n << ", kind " << static_cast<int>(kind);
-        ++solved;
-      } else {
-        ++zero_pivots;
+        ASSERT_EQ(step_blocked, step_reference)
+            << kernels.name << ", order " << n << ", kind " << static_cast<int>(kind);
+        if (step_reference == 0) {
+          ASSERT_TRUE(same_bits(x_blocked, x_reference))
+              << kernels.name << ", order " << n << ", kind " << static_cast<int>(kind);
+          ++solved;
+        } else {
+          ++zero_pivots;
+        }
       }
     }
   }
-  std::printf("compared %d solved systems and %d zero pivots, orders 1 to %zu\n", solved,
-              zero_pivots, sizes.back());
+  std::printf("compared %d solved systems and %d zero pivots, orders 1 to %lu, kernels:", solved,
+              zero_pivots, static_cast<unsigned long>(sizes.back()));
+  for (const UpdateKernels& kernels : available_update_kernels()) {
+    std::printf(" %s", kernels.name);
+  }
+  std::printf("\n");
   // The generators must reach both outcomes for the comparison to mean anything.
   EXPECT_GT(solved, 100);
   EXPECT_GT(zero_pivots, 10);

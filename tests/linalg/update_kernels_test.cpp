@@ -1,0 +1,434 @@
+// Every update kernel, and the scalar fused update, against the 64-bit-significand
+// evaluation, bit for bit, on operands chosen to sit where the two roundings of that
+// evaluation and the single rounding of a fused multiply-add part ways.
+
+#include "linalg/update_kernels.h"
+
+#include <gtest/gtest.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "linalg/extended.h"
+#include "linalg/fused_update.h"
+#include "test_scale.h"
+#include "test_seed.h"
+
+namespace mixcal {
+namespace {
+
+enum class Operands {
+  uniform,
+  near_double_midpoint,    // t * b close to half an ulp of a: ties at bit 53 after rounding to 64
+  near_extended_midpoint,  // t * b close to half a 64-bit ulp of a: ties at bit 64
+  cancellation,            // t * b within a few units of -a
+  midpoint_after_cancellation,  // |t * b| several times |a + t * b|, the sum near a midpoint
+  subnormal,                    // products and sums at the double's subnormal boundary
+  overflow,                     // products and sums at the double's overflow boundary
+  specials,                     // zeros, infinities, NaNs with payloads, extremes
+  exact_zeros,                  // a + t * b exactly zero, of either sign
+  small_integers,               // exact, and multipliers that are zero
+  integers_near_2_53,           // exact ties at bit 53
+};
+
+constexpr Operands all_operands[] = {Operands::uniform,
+                                     Operands::near_double_midpoint,
+                                     Operands::near_extended_midpoint,
+                                     Operands::cancellation,
+                                     Operands::midpoint_after_cancellation,
+                                     Operands::subnormal,
+                                     Operands::overflow,
+                                     Operands::specials,
+                                     Operands::exact_zeros,
+                                     Operands::small_integers,
+                                     Operands::integers_near_2_53};
+
+const char* name_of(Operands kind) {
+  switch (kind) {
+    case Operands::uniform:
+      return "uniform";
+    case Operands::near_double_midpoint:
+      return "near a double midpoint";
+    case Operands::near_extended_midpoint:
+      return "near a 64-bit midpoint";
+    case Operands::cancellation:
+      return "cancellation";
+    case Operands::midpoint_after_cancellation:
+      return "midpoint after cancellation";
+    case Operands::subnormal:
+      return "subnormal boundary";
+    case Operands::overflow:
+      return "overflow boundary";
+    case Operands::specials:
+      return "specials";
+    case Operands::exact_zeros:
+      return "exact zeros";
+    case Operands::small_integers:
+      return "small integers";
+    case Operands::integers_near_2_53:
+      return "integers near 2^53";
+  }
+  return "";
+}
+
+// One block of rows updated with the same b, as the solver updates a column.
+struct Block {
+  double b = 0;
+  std::vector<double> a;
+  std::vector<double> t;
+};
+
+class OperandGenerator {
+ public:
+  explicit OperandGenerator(std::uint64_t seed) : generator_(seed) {}
+
+  void fill(Operands kind, Block& block) {
+    switch (kind) {
+      case Operands::uniform:
+        block.b = signed_value(-8, 8);
+        for (std::size_t i = 0; i < block.a.size(); ++i) {
+          block.a[i] = signed_value(-8, 8);
+          block.t[i] = signed_value(-8, 8);
+        }
+        break;
+      case Operands::near_double_midpoint:
+      case Operands::near_extended_midpoint: {
+        // b = 2^e (1 + 2^-j) and t = 2^s (1 -+ 2^-j): t * b = 2^(s+e) (1 - 2^-2j) or
+        // 2^(s+e) (1 + 2^(1-j) + 2^-2j), set to half an ulp of a (of the double or of
+        // the 64-bit format); j spans the deviations on both sides of what rounding to
+        // 64 bits can hide.
+        const int j = 1 + static_cast<int>(generator_() % 34);
+        const int e = static_cast<int>(generator_() % 200) - 100;
+        block.b = sign() * std::ldexp(1.0 + std::ldexp(1.0, -j), e);
+        const int bits_below = kind == Operands::near_double_midpoint ? 53 : 64;
+        for (std::size_t i = 0; i < block.a.size(); ++i) {
+          const int a_exponent = static_cast<int>(generator_() % 400) - 200;
+          block.a[i] = sign() * significand() * std::ldexp(1.0, a_exponent);
+          const int s = std::ilogb(block.a[i]) - bits_below - e;
+          const double nudge = generator_() % 2 == 0 ? -std::ldexp(1.0, -j) : std::ldexp(1.0, -j);
+          block.t[i] = sign() * std::ldexp(1.0 + nudge, s);
+        }
+        break;
+      }
+      case Operands::cancellation:
+        block.b = signed_value(-20, 20);
+        for (std::size_t i = 0; i < block.a.size(); ++i) {
+          block.a[i] = signed_value(-20, 20);
+          const double t = -block.a[i] / block.b;
+          const auto nudge = static_cast<std::int64_t>(generator_() % 7) - 3;
+          block.t[i] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(t) +
+                                             static_cast<std::uint64_t>(nudge));
+        }
+        break;
+      case Operands::midpoint_after_cancellation:
+        // The rounding of t * b to 64 bits, up to 2^-64 |t * b|, then outweighs that of
+        // the sum: this is where the margin on |t| |b| is needed. Tries until the exact
+        // sum lies within 2^-57 |sum| of a midpoint between two doubles.
+        block.b = signed_value(-4, 4);
+        for (std::size_t i = 0; i < block.a.size(); ++i) {
+          const double target = signed_value(-4, 4);
+          const int k = 2 + static_cast<int>(generator_() % 9);
+          for (int attempt = 0; attempt < 4096; ++attempt) {
+            block.t[i] = std::ldexp(target, k) / block.b * (1 + signed_value(-30, -10));
+            block.a[i] = std::fma(-block.t[i], block.b, target);
+            if (near_a_midpoint(block.a[i], block.t[i], block.b)) {
+              break;
+            }
+          }
+        }
+        break;
+      case Operands::subnormal:
+        // t * b near 2^-969 (the fused path's limit) and down into the subnormals.
+        block.b = signed_value(-540, -480);
+        for (std::size_t i = 0; i < block.a.size(); ++i) {
+          block.t[i] = signed_value(-600, -430);
+          block.a[i] = generator_() % 2 == 0 ? signed_value(-1074, -960)
+                                             : -block.t[i] * block.b * (1 + signed_value(-60, -40));
+        }
+        break;
+      case Operands::overflow:
+        block.b = signed_value(500, 512);
+        for (std::size_t i = 0; i < block.a.size(); ++i) {
+          block.t[i] = signed_value(500, 512);
+          block.a[i] = generator_() % 2 == 0
+                           ? signed_value(1000, 1024)
+                           : std::copysign(std::numeric_limits<double>::max(), -sign());
+        }
+        break;
+      case Operands::specials:
+        block.b = special();
+        for (std::size_t i = 0; i < block.a.size(); ++i) {
+          block.a[i] = special();
+          block.t[i] = special();
+        }
+        break;
+      case Operands::exact_zeros:
+        block.b = generator_() % 8 == 0 ? sign() * 0.0 : sign() * short_value();
+        for (std::size_t i = 0; i < block.a.size(); ++i) {
+          block.t[i] = sign() * short_value();
+          // Short significands make the product a double, so a can cancel it exactly.
+          block.a[i] = generator_() % 4 == 0 ? sign() * 0.0 : -(block.t[i] * block.b);
+        }
+        break;
+      case Operands::small_integers:
+        block.b = static_cast<double>(static_cast<int>(generator_() % 17) - 8);
+        for (std::size_t i = 0; i < block.a.size(); ++i) {
+          block.a[i] = static_cast<double>(static_cast<int>(generator_() % 17) - 8);
+          block.t[i] = static_cast<double>(static_cast<int>(generator_() % 17) - 8);
+        }
+        break;
+      case Operands::integers_near_2_53:
+        block.b = sign() * std::ldexp(1.0, -static_cast<int>(generator_() % 3));
+        for (std::size_t i = 0; i < block.a.size(); ++i) {
+          block.a[i] =
+              sign() * (0x1p53 + static_cast<double>(static_cast<int>(generator_() % 64) - 32));
+          block.t[i] = sign() * static_cast<double>(1 + generator_() % 7);
+        }
+        break;
+    }
+  }
+
+ private:
+  // Whether a + t * b (exactly) is within 2^-57 of its size of a midpoint between two
+  // doubles, worked out with an error-free residual.
+  static bool near_a_midpoint(double a, double t, double b) {
+    const double f = std::fma(t, b, a);
+    const double d = a - f;
+    const double d_minus_a = d - a;
+    const double er = (a - (d - d_minus_a)) + (-f - d_minus_a);
+    const double r = std::fma(t, b, d) + er;
+    const double half_gap = std::ldexp(0.5, std::ilogb(f) - 52);
+    return std::isnormal(f) && std::fabs(half_gap - std::fabs(r)) < std::ldexp(std::fabs(f), -57);
+  }
+
+  double sign() { return generator_() % 2 == 0 ? 1.0 : -1.0; }
+  // A random significand in [1, 2) with all 52 fraction bits random.
+  double significand() { return 1.0 + static_cast<double>(generator_() >> 12) * 0x1p-52; }
+  double signed_value(int low_exponent, int high_exponent) {
+    const int exponent =
+        low_exponent + static_cast<int>(generator_() % static_cast<std::uint64_t>(
+                                                           high_exponent - low_exponent + 1));
+    return sign() * std::ldexp(significand(), exponent);
+  }
+  double short_value() {
+    return static_cast<double>(1 + generator_() % 1024) *
+           std::ldexp(1.0, static_cast<int>(generator_() % 200) - 100);
+  }
+  // Quiet NaNs only: the solver never meets a signalling one (no input reads as NaN and
+  // arithmetic gives quiet ones), and the x87 treats a signalling NaN differently when
+  // it is loaded first than when it is an operand from memory, which the compiler picks.
+  double special() {
+    static const double values[] = {0.0,
+                                    -0.0,
+                                    1.0,
+                                    -1.0,
+                                    2.0 / 3.0,
+                                    std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::quiet_NaN(),
+                                    std::bit_cast<double>(std::uint64_t{0x7ff8000000000123}),
+                                    std::bit_cast<double>(std::uint64_t{0xfff8000000000321}),
+                                    std::numeric_limits<double>::max(),
+                                    -std::numeric_limits<double>::max(),
+                                    std::numeric_limits<double>::min(),
+                                    std::numeric_limits<double>::denorm_min(),
+                                    0x1p-969,
+                                    0x1p-485,
+                                    0x1p511};
+    return values[generator_() % std::size(values)];
+  }
+
+  std::mt19937_64 generator_;
+};
+
+// What the 64-bit-significand evaluation gives for the block; rows whose multiplier is
+// zero stay as they are.
+std::vector<double> exact_results(const Block& block) {
+  std::vector<double> results = block.a;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (block.t[i] != 0.0) {
+      results[i] = multiply_add(block.a[i], block.t[i], block.b);
+    }
+  }
+  return results;
+}
+
+struct Tally {
+  long cases = 0;
+  long mismatches = 0;
+  long undecided = 0;  // left to the exact evaluation (the scalar path only counts these)
+};
+
+long count_mismatches(const std::vector<double>& got, const std::vector<double>& expected,
+                      const Block& block, Operands kind, const std::string& variant) {
+  long mismatches = 0;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (std::bit_cast<std::uint64_t>(got[i]) != std::bit_cast<std::uint64_t>(expected[i])) {
+      if (++mismatches <= 3) {
+        ADD_FAILURE() << variant << ", " << name_of(kind) << ": a=" << std::hexfloat << block.a[i]
+                      << " t=" << block.t[i] << " b=" << block.b << " gives " << got[i]
+                      << ", expected " << expected[i];
+      }
+    }
+  }
+  return mismatches;
+}
+
+// The processor's fused multiply-add, one value at a time. Not std::fma: MinGW-w64's
+// is not correctly rounded (under wine, 2.1 million of 10 million random operand
+// triples differed from the instruction's result).
+#if defined(__x86_64__)
+__attribute__((target("fma"))) double hardware_fma(double x, double y, double z) {
+  return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(x), _mm_set_sd(y), _mm_set_sd(z)));
+}
+bool has_hardware_fma() { return __builtin_cpu_supports("fma"); }
+#elif defined(__aarch64__)
+double hardware_fma(double x, double y, double z) {
+  return vgetq_lane_f64(vfmaq_f64(vdupq_n_f64(z), vdupq_n_f64(x), vdupq_n_f64(y)), 0);
+}
+bool has_hardware_fma() { return true; }
+#else
+double hardware_fma(double x, double y, double z) { return std::fma(x, y, z); }
+bool has_hardware_fma() { return false; }
+#endif
+
+// The scalar fused update, a row at a time, with the exact evaluation where it cannot
+// decide. `margin` is the test's margin.
+std::vector<double> scalar_results(const Block& block, double margin, long& undecided) {
+  const FusedUpdateColumn column = fused_update_column(block.b, margin);
+  std::vector<double> results = block.a;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (block.t[i] == 0.0) {
+      continue;
+    }
+    double fused = 0;
+    if (try_fused_update(block.a[i], block.t[i], column, hardware_fma, fused)) {
+      results[i] = fused;
+    } else {
+      results[i] = multiply_add(block.a[i], block.t[i], block.b);
+      ++undecided;
+    }
+  }
+  return results;
+}
+
+// A block length that leaves a tail after every vector width.
+constexpr std::size_t block_rows = 1021;
+
+TEST(UpdateKernels, MatchTheExtendedEvaluationBitForBit) {
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
+  OperandGenerator generator(seed);
+  const std::span<const UpdateKernels> kernels = available_update_kernels();
+  // At least 10^8 cases per variant at full scale, spread over the kinds of operands.
+  const long blocks_per_kind = testing::scaled_count(
+      100'000'000 / static_cast<long>(block_rows * std::size(all_operands)) + 1, 20);
+
+  std::vector<Tally> tallies(kernels.size() + 1);  // the last one: the scalar path
+  Block block;
+  block.a.resize(block_rows);
+  block.t.resize(block_rows);
+  std::vector<double> column(block_rows);
+  for (Operands kind : all_operands) {
+    long undecided = 0;
+    for (long n = 0; n < blocks_per_kind; ++n) {
+      generator.fill(kind, block);
+      const std::vector<double> expected = exact_results(block);
+      for (std::size_t v = 0; v < kernels.size(); ++v) {
+        column = block.a;
+        // Odd bounds, so that every variant also runs its rows before and after the
+        // full vectors.
+        kernels[v].rows(column.data(), block.t.data(), block.b, true, 0, block_rows,
+                        fused_update_margin);
+        tallies[v].mismatches += count_mismatches(column, expected, block, kind, kernels[v].name);
+        tallies[v].cases += static_cast<long>(block_rows);
+      }
+      if (has_hardware_fma()) {
+        Tally& scalar = tallies.back();
+        scalar.mismatches += count_mismatches(scalar_results(block, fused_update_margin, undecided),
+                                              expected, block, kind, "scalar");
+        scalar.cases += static_cast<long>(block_rows);
+      }
+    }
+    std::printf("%-24s %9ld rows, %6.3f%% left to the exact evaluation\n", name_of(kind),
+                blocks_per_kind * static_cast<long>(block_rows),
+                100.0 * static_cast<double>(undecided) /
+                    static_cast<double>(blocks_per_kind * static_cast<long>(block_rows)));
+  }
+  for (std::size_t v = 0; v <= kernels.size(); ++v) {
+    const char* name = v < kernels.size() ? kernels[v].name : "scalar";
+    if (tallies[v].cases == 0) {
+      std::printf("%-8s not run: no fused multiply-add instruction here\n", name);
+      continue;
+    }
+    std::printf("%-8s %ld cases, %ld mismatches\n", name, tallies[v].cases, tallies[v].mismatches);
+    EXPECT_EQ(tallies[v].mismatches, 0) << name;
+  }
+}
+
+// With half the margin every fused variant lets wrong results through: the operands
+// reach the cases the margin is there for, and the comparison sees them.
+TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThrough) {
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
+  OperandGenerator generator(seed);
+  Block block;
+  block.a.resize(block_rows);
+  block.t.resize(block_rows);
+  const std::span<const UpdateKernels> kernels = available_update_kernels();
+  std::vector<long> wrong(kernels.size() + 1);
+  std::vector<double> column(block_rows);
+  const auto count_wrong = [](const std::vector<double>& got, const std::vector<double>& expected) {
+    long count = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      count += std::bit_cast<std::uint64_t>(got[i]) != std::bit_cast<std::uint64_t>(expected[i]);
+    }
+    return count;
+  };
+  const long blocks = testing::scaled_count(400, 40);
+  for (long n = 0; n < blocks; ++n) {
+    generator.fill(Operands::midpoint_after_cancellation, block);
+    const std::vector<double> expected = exact_results(block);
+    for (std::size_t v = 0; v < kernels.size(); ++v) {
+      column = block.a;
+      kernels[v].rows(column.data(), block.t.data(), block.b, true, 0, block_rows,
+                      fused_update_margin / 2);
+      wrong[v] += count_wrong(column, expected);
+    }
+    if (has_hardware_fma()) {
+      long undecided = 0;
+      wrong.back() +=
+          count_wrong(scalar_results(block, fused_update_margin / 2, undecided), expected);
+    }
+  }
+  for (std::size_t v = 0; v <= kernels.size(); ++v) {
+    if (v == kernels.size() && !has_hardware_fma()) {
+      std::printf("half margin, scalar   not run: no fused multiply-add instruction here\n");
+      continue;
+    }
+    const bool fused = v == kernels.size() || kernels[v].fused;
+    const char* name = v < kernels.size() ? kernels[v].name : "scalar";
+    std::printf("half margin, %-8s %ld wrong results in %ld cases\n", name, wrong[v],
+                blocks * static_cast<long>(block_rows));
+    if (fused) {
+      EXPECT_GT(wrong[v], 0) << name;
+    } else {
+      EXPECT_EQ(wrong[v], 0) << name << " takes no margin";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mixcal
