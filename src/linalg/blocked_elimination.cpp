@@ -93,7 +93,7 @@ std::int32_t factor_panel(double* a, std::size_t n, Panel& panel) {
     const double d = column_k[k];
     panel.divisor[k - panel.first] = d;
     for (std::size_t c = k + 1; c < panel.last; ++c) {
-      a[c * n + k] = quotient(a[c * n + k], d);
+      a[c * n + k] = panel.kernels->quotient(a[c * n + k], d, fused_quotient_margin);
     }
     column_k[k] = 1.0;
     double* t = panel.multipliers_of(k);
@@ -122,7 +122,8 @@ void apply_panel_to_pivot_rows(double* column, const Panel& panel) {
     }
   }
   for (std::size_t k = panel.first; k < panel.last; ++k) {
-    column[k] = quotient(column[k], panel.divisor[k - panel.first]);
+    column[k] =
+        panel.kernels->quotient(column[k], panel.divisor[k - panel.first], fused_quotient_margin);
     panel.update_rows(column, k, column[k], k + 1, panel.last);
   }
 }

@@ -43,8 +43,11 @@ void update_pair_exact(double* left, double* right, const double* t, double u_le
   }
 }
 
+double quotient_exact(double a, double d, double) { return quotient(a, d); }
+
 std::vector<UpdateKernels> usable_kernels() {
-  std::vector<UpdateKernels> kernels{{"exact", update_rows_exact, update_pair_exact, false}};
+  std::vector<UpdateKernels> kernels{
+      {"exact", update_rows_exact, update_pair_exact, quotient_exact, false}};
 #if MIXCAL_HAS_X86_UPDATE_KERNELS
   if (cpu_has_avx2_fma()) {
     kernels.push_back(avx2_update_kernels());

@@ -1,9 +1,9 @@
 #pragma once
 
 // The elimination's inner loop, a column of rows updated with one step's multipliers,
-// in the variants this machine can run. Every variant gives bit for bit the results of
-// the 64-bit-significand evaluation (extended.h); those built on fused multiply-add
-// (fused_update.h) fall back to that evaluation for the rows they cannot decide.
+// and its division of the pivot row, in the variants this machine can run. Every variant gives bit
+// for bit the results of the 64-bit-significand evaluation (extended.h); those built on fused
+// multiply-add (fused_update.h) fall back to that evaluation for the rows they cannot decide.
 
 #include <cstddef>
 #include <span>
@@ -21,6 +21,9 @@ struct UpdateKernels {
   // The same for two columns with the same multipliers.
   void (*pair)(double* left, double* right, const double* t, double u_left, double u_right,
                bool may_skip, std::size_t first, std::size_t last, double margin);
+  // a / d evaluated with a 64-bit significand and rounded once to double. `margin` is
+  // fused_quotient_margin; only tests pass another.
+  double (*quotient)(double a, double d, double margin);
   bool fused;  // built on fused multiply-add
 };
 

@@ -25,12 +25,12 @@ inline double fma_neon(double x, double y, double z) {
 
 struct NeonColumn {
   float64x2_t b;
+  float64x2_t magnitude_b;
   float64x2_t scaled_b;
-  float64x2_t least_t;
 };
 
 NeonColumn neon_column(const FusedUpdateColumn& c) {
-  return {vdupq_n_f64(c.b), vdupq_n_f64(c.scaled_b), vdupq_n_f64(c.least_t)};
+  return {vdupq_n_f64(c.b), vdupq_n_f64(c.magnitude_b), vdupq_n_f64(c.scaled_b)};
 }
 
 // Two rows: the fused results where they are decided; returns the rows (bits 0 and 1)
@@ -52,7 +52,9 @@ inline unsigned update_vector(double* column, float64x2_t t, uint64x2_t nonzero_
   const uint64x2_t hb = vandq_u64(vsubq_u64(vreinterpretq_u64_f64(f), vdupq_n_u64(1)), exponent);
   const float64x2_t rhs = vreinterpretq_f64_u64(vsubq_u64(hb, to_rhs));
   const uint64x2_t decided =
-      vandq_u64(nonzero_t, vandq_u64(vcltq_f64(lhs, rhs), vcgeq_f64(magnitude_t, c.least_t)));
+      vandq_u64(nonzero_t,
+                vandq_u64(vcltq_f64(lhs, rhs), vcgeq_f64(vmulq_f64(magnitude_t, c.magnitude_b),
+                                                         vdupq_n_f64(fused_update_least_product))));
   vst1q_f64(column, vbslq_f64(decided, f, a));
   const uint64x2_t left = vbicq_u64(nonzero_t, decided);
   return static_cast<unsigned>((vgetq_lane_u64(left, 0) & 1) |
@@ -123,9 +125,16 @@ void update_pair_neon(double* left_column, double* right_column, const double* t
   }
 }
 
+double quotient_neon(double a, double d, double margin) {
+  double result = 0;
+  return try_fused_quotient(a, d, fma_neon, margin, result) ? result : quotient(a, d);
+}
+
 }  // namespace
 
-UpdateKernels neon_update_kernels() { return {"neon", update_rows_neon, update_pair_neon, true}; }
+UpdateKernels neon_update_kernels() {
+  return {"neon", update_rows_neon, update_pair_neon, quotient_neon, true};
+}
 
 }  // namespace mixcal
 

@@ -33,7 +33,8 @@ MIXCAL_AVX2 inline double fma_avx2(double x, double y, double z) {
   return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(x), _mm_set_sd(y), _mm_set_sd(z)));
 }
 
-// Rows before a full vector and after the last one, one at a time.
+// Rows after the last full vector, one at a time. The x87 does one row faster than the
+// scalar test would; the software model is far slower than the test.
 template <typename Fma>
 inline void update_row(double* column, const double* t, std::size_t i,
                        const FusedUpdateColumn& constants, Fma fma) {
@@ -41,7 +42,7 @@ inline void update_row(double* column, const double* t, std::size_t i,
     return;
   }
   double result = 0;
-  column[i] = try_fused_update(column[i], t[i], constants, fma, result)
+  column[i] = MIXCAL_EXTENDED_SOFT && try_fused_update(column[i], t[i], constants, fma, result)
                   ? result
                   : multiply_add(column[i], t[i], constants.b);
 }
@@ -50,12 +51,12 @@ inline void update_row(double* column, const double* t, std::size_t i,
 
 struct Avx512Column {
   __m512d b;
+  __m512d magnitude_b;
   __m512d scaled_b;
-  __m512d least_t;
 };
 
 MIXCAL_AVX512 inline Avx512Column avx512_column(const FusedUpdateColumn& c) {
-  return {_mm512_set1_pd(c.b), _mm512_set1_pd(c.scaled_b), _mm512_set1_pd(c.least_t)};
+  return {_mm512_set1_pd(c.b), _mm512_set1_pd(c.magnitude_b), _mm512_set1_pd(c.scaled_b)};
 }
 
 // One vector of rows: the fused results where they are decided, the rows left to the
@@ -80,8 +81,10 @@ MIXCAL_AVX512 inline __mmask8 update_vector_avx512(double* column, __m512d t, __
   const __m512d lhs = _mm512_fmadd_pd(magnitude_t, c.scaled_b, magnitude_r);
   const __m512i hb = _mm512_and_si512(_mm512_sub_epi64(_mm512_castpd_si512(f), one), exponent);
   const __m512d rhs = _mm512_castsi512_pd(_mm512_sub_epi64(hb, to_rhs));
-  const __mmask8 decided = _mm512_mask_cmp_pd_mask(
-      _mm512_mask_cmp_pd_mask(nonzero_t, lhs, rhs, _CMP_LT_OQ), magnitude_t, c.least_t, _CMP_GE_OQ);
+  const __mmask8 decided =
+      _mm512_mask_cmp_pd_mask(_mm512_mask_cmp_pd_mask(nonzero_t, lhs, rhs, _CMP_LT_OQ),
+                              _mm512_mul_pd(magnitude_t, c.magnitude_b),
+                              _mm512_set1_pd(fused_update_least_product), _CMP_GE_OQ);
   _mm512_mask_storeu_pd(column, decided, f);
   return static_cast<__mmask8>(nonzero_t & ~decided);
 }
@@ -149,12 +152,12 @@ MIXCAL_AVX512 void update_pair_avx512(double* left_column, double* right_column,
 
 struct Avx2Column {
   __m256d b;
+  __m256d magnitude_b;
   __m256d scaled_b;
-  __m256d least_t;
 };
 
 MIXCAL_AVX2 inline Avx2Column avx2_column(const FusedUpdateColumn& c) {
-  return {_mm256_set1_pd(c.b), _mm256_set1_pd(c.scaled_b), _mm256_set1_pd(c.least_t)};
+  return {_mm256_set1_pd(c.b), _mm256_set1_pd(c.magnitude_b), _mm256_set1_pd(c.scaled_b)};
 }
 
 // As update_vector_avx512; the mask comes back as 4 bits.
@@ -178,9 +181,11 @@ MIXCAL_AVX2 inline unsigned update_vector_avx2(double* column, __m256d t, __m256
   const __m256d lhs = _mm256_fmadd_pd(magnitude_t, c.scaled_b, _mm256_and_pd(r, magnitude));
   const __m256i hb = _mm256_and_si256(_mm256_sub_epi64(_mm256_castpd_si256(f), one), exponent);
   const __m256d rhs = _mm256_castsi256_pd(_mm256_sub_epi64(hb, to_rhs));
-  const __m256d decided =
-      _mm256_and_pd(nonzero_t, _mm256_and_pd(_mm256_cmp_pd(lhs, rhs, _CMP_LT_OQ),
-                                             _mm256_cmp_pd(magnitude_t, c.least_t, _CMP_GE_OQ)));
+  const __m256d decided = _mm256_and_pd(
+      nonzero_t,
+      _mm256_and_pd(_mm256_cmp_pd(lhs, rhs, _CMP_LT_OQ),
+                    _mm256_cmp_pd(_mm256_mul_pd(magnitude_t, c.magnitude_b),
+                                  _mm256_set1_pd(fused_update_least_product), _CMP_GE_OQ)));
   _mm256_storeu_pd(column, _mm256_blendv_pd(a, f, decided));
   return static_cast<unsigned>(_mm256_movemask_pd(_mm256_andnot_pd(decided, nonzero_t)));
 }
@@ -244,13 +249,21 @@ MIXCAL_AVX2 void update_pair_avx2(double* left_column, double* right_column, con
   }
 }
 
+// Division needs only the scalar FMA, which both instruction sets have.
+MIXCAL_AVX2 double quotient_fma(double a, double d, double margin) {
+  double result = 0;
+  return try_fused_quotient(a, d, fma_avx2, margin, result) ? result : quotient(a, d);
+}
+
 }  // namespace
 
 UpdateKernels avx512_update_kernels() {
-  return {"avx512", update_rows_avx512, update_pair_avx512, true};
+  return {"avx512", update_rows_avx512, update_pair_avx512, quotient_fma, true};
 }
 
-UpdateKernels avx2_update_kernels() { return {"avx2", update_rows_avx2, update_pair_avx2, true}; }
+UpdateKernels avx2_update_kernels() {
+  return {"avx2", update_rows_avx2, update_pair_avx2, quotient_fma, true};
+}
 
 bool cpu_has_avx512() {
   __builtin_cpu_init();

@@ -430,5 +430,95 @@ TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThrough) {
   }
 }
 
+// Dividends and divisors for the pivot row's division, including quotients within 2^-57
+// of their size of a midpoint between two doubles.
+struct Division {
+  double a;
+  double d;
+};
+
+Division make_division(std::mt19937_64& generator, int kind) {
+  const auto value = [&generator](int low, int high) {
+    const double significand = 1.0 + static_cast<double>(generator() >> 12) * 0x1p-52;
+    const int exponent =
+        low + static_cast<int>(generator() % static_cast<std::uint64_t>(high - low + 1));
+    return (generator() % 2 == 0 ? 1.0 : -1.0) * std::ldexp(significand, exponent);
+  };
+  static const double specials[] = {0.0,
+                                    -0.0,
+                                    1.0,
+                                    3.0,
+                                    std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::quiet_NaN(),
+                                    std::numeric_limits<double>::max(),
+                                    std::numeric_limits<double>::min(),
+                                    std::numeric_limits<double>::denorm_min(),
+                                    0x1p-400,
+                                    0x1p400,
+                                    0x1p-900};
+  switch (kind) {
+    case 0:  // uniform
+      return {value(-30, 30), value(-30, 30)};
+    case 1: {  // near a midpoint
+      const double d = value(-30, 30);
+      for (int attempt = 0;; ++attempt) {
+        const double a = value(-30, 30);
+        const double q = a / d;
+        const double remainder = std::fma(-q, d, a);
+        const double half_gap = std::ldexp(0.5, std::ilogb(q) - 52) * std::fabs(d);
+        if (attempt == 4096 ||
+            std::fabs(half_gap - std::fabs(remainder)) < std::ldexp(std::fabs(a), -57)) {
+          return {a, d};
+        }
+      }
+    }
+    case 2:  // the limits of the fused path and beyond
+      return {value(-1074, -850), value(-420, 420)};
+    case 3:
+      return {value(900, 1023), value(-420, -380)};
+    case 4:
+      return {specials[generator() % std::size(specials)],
+              specials[generator() % std::size(specials)]};
+    default:  // small integers, exact quotients and ties
+      return {static_cast<double>(static_cast<int>(generator() % 41) - 20),
+              static_cast<double>(static_cast<int>(generator() % 9) - 4)};
+  }
+}
+
+TEST(FusedQuotient, MatchesTheExtendedEvaluationBitForBit) {
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
+  std::mt19937_64 generator(seed);
+  const std::span<const UpdateKernels> kernels = available_update_kernels();
+  const long cases = testing::scaled_count(30'000'000, 100'000);
+  std::vector<long> mismatches(kernels.size());
+  std::vector<long> without_margin(kernels.size());
+  for (long n = 0; n < cases; ++n) {
+    const Division division = make_division(generator, static_cast<int>(n % 6));
+    const double expected = quotient(division.a, division.d);
+    for (std::size_t v = 0; v < kernels.size(); ++v) {
+      const double got = kernels[v].quotient(division.a, division.d, fused_quotient_margin);
+      if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(expected) &&
+          ++mismatches[v] <= 3) {
+        ADD_FAILURE() << kernels[v].name << ": " << std::hexfloat << division.a << " / "
+                      << division.d << " gives " << got << ", expected " << expected;
+      }
+      // The negative control: with no margin, rounding to 64 bits first must show.
+      without_margin[v] +=
+          std::bit_cast<std::uint64_t>(kernels[v].quotient(division.a, division.d, 0.0)) !=
+          std::bit_cast<std::uint64_t>(expected);
+    }
+  }
+  for (std::size_t v = 0; v < kernels.size(); ++v) {
+    std::printf("quotient %-8s %ld cases, %ld mismatches; without the margin %ld\n",
+                kernels[v].name, cases, mismatches[v], without_margin[v]);
+    EXPECT_EQ(mismatches[v], 0) << kernels[v].name;
+    if (kernels[v].fused) {
+      EXPECT_GT(without_margin[v], 0) << kernels[v].name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mixcal
