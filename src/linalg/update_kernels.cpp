@@ -69,9 +69,9 @@ std::span<const UpdateKernels> available_update_kernels() {
   return kernels;
 }
 
-// Against the x87 (native builds), only AVX-512 wins: measured on an AVX-512 machine,
-// AVX2 with FMA reached 0.91 to 0.98 times the x87 loop's speed in the whole solver
-// (bench/solver_bench.cpp), so the x87 stays where AVX-512 is missing. Against the
+// Against the x87 (native builds) only AVX-512 wins: on an AVX-512 machine AVX2 with
+// FMA reached 0.75 to 0.97 times the x87 loop's rate in the whole solver
+// (bench/compare_backends.sh), so the x87 stays where AVX-512 is missing. Against the
 // software model any fused variant wins by one to two orders of magnitude.
 const UpdateKernels& selected_update_kernels() {
   static const UpdateKernels& selected = []() -> const UpdateKernels& {

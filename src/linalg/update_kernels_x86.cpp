@@ -22,6 +22,8 @@ using fused_detail::exponent_mask;
 using fused_detail::hb_to_rhs;
 using fused_detail::magnitude_mask;
 
+constexpr std::uint64_t sign_mask = ~magnitude_mask;
+
 #define MIXCAL_AVX512 __attribute__((target("avx512f,avx512dq,fma")))
 #define MIXCAL_AVX2 __attribute__((target("avx2,fma")))
 
@@ -70,7 +72,7 @@ MIXCAL_AVX512 inline __mmask8 update_vector_avx512(double* column, __m512d t, __
   const __m512d a = _mm512_loadu_pd(column);
   const __m512d f = _mm512_fmadd_pd(t, c.b, a);
   const __m512d minus_f = _mm512_castsi512_pd(_mm512_xor_si512(
-      _mm512_castpd_si512(f), _mm512_set1_epi64(static_cast<long long>(~magnitude_mask))));
+      _mm512_castpd_si512(f), _mm512_set1_epi64(static_cast<long long>(sign_mask))));
   const __m512d d = _mm512_add_pd(a, minus_f);
   const __m512d d_minus_a = _mm512_sub_pd(d, a);
   const __m512d a_part = _mm512_sub_pd(d, d_minus_a);
@@ -167,7 +169,7 @@ MIXCAL_AVX2 inline unsigned update_vector_avx2(double* column, __m256d t, __m256
   const __m256d magnitude =
       _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(magnitude_mask)));
   const __m256d sign =
-      _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(~magnitude_mask)));
+      _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(sign_mask)));
   const __m256i to_rhs = _mm256_set1_epi64x(static_cast<long long>(hb_to_rhs));
   const __m256i one = _mm256_set1_epi64x(1);
   const __m256d a = _mm256_loadu_pd(column);
