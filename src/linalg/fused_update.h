@@ -22,8 +22,8 @@
 // the test fails, so f is never tiny. The condition on |t| * |b| (its rounded value a
 // unit above 2^-969, so the exact one is above 2^-969) keeps t * b away from the
 // subnormal range: t * b is then a multiple of 2^-1074, like a, and f is zero only when
-// V is exactly zero, where the FMA and the
-// 64-bit evaluation follow the same signed-zero rule (and hb is +inf, so rhs is huge).
+// V is exactly zero, where the FMA and the 64-bit evaluation follow the same
+// signed-zero rule (and hb is +inf, so rhs is huge).
 // NaN or infinite operands and overflow make r or lhs NaN: those fail, and the
 // 64-bit-significand evaluation (with its own NaN rule) decides them.
 //
@@ -33,7 +33,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace mixcal {
 
