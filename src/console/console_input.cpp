@@ -25,8 +25,8 @@ void request(std::span<const FreeFormTarget> targets, DescribeTarget describe) {
   // The prompt must be visible while the program waits.
   flush_output_or_stop();
   const ReadOutcome outcome = read_request(standard_input(), targets);
+  const std::size_t last = targets.empty() ? 0 : targets.size() - 1;
   for (const InputWarning& warning : outcome.warnings) {
-    const std::size_t last = targets.empty() ? 0 : targets.size() - 1;
     write_diagnostic_line(describe_input_warning(warning, describe(last)));
   }
   if (outcome.failure != ReadFailureKind::none) {

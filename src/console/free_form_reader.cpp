@@ -200,7 +200,8 @@ std::string scan_rest_of_line(InputSource& source, CommaRun& run,
     }
     if (is_separator(c)) {
       close_comma_run(run, warnings);
-      append_bounded(separators, std::string(1, static_cast<char>(c)));
+      const char separator = static_cast<char>(c);
+      append_bounded(separators, std::string_view(&separator, 1));
       continue;
     }
     const Token token = read_token(source, c, LongToken::pass_over);
@@ -213,7 +214,8 @@ std::string scan_rest_of_line(InputSource& source, CommaRun& run,
     if (token.terminator == '\n' || token.terminator == EOF) {
       return values;
     }
-    append_bounded(separators, std::string(1, static_cast<char>(token.terminator)));
+    const char terminator = static_cast<char>(token.terminator);
+    append_bounded(separators, std::string_view(&terminator, 1));
   }
 }
 
@@ -260,7 +262,7 @@ ReadOutcome read_request(InputSource& source, std::span<const FreeFormTarget> ta
 
   std::vector<InputWarning> warnings;
   const auto with_warnings = [&warnings](ReadOutcome&& outcome) {
-    outcome.warnings.insert(outcome.warnings.begin(), warnings.begin(), warnings.end());
+    outcome.warnings = std::move(warnings);
     return std::move(outcome);
   };
   CommaRun run;
@@ -295,16 +297,13 @@ ReadOutcome read_request(InputSource& source, std::span<const FreeFormTarget> ta
     value_since_comma = token.terminator != ',';
     const bool last = index + 1 == targets.size();
     if (last && token.terminator != '\n' && token.terminator != EOF) {
-      const std::int64_t line = source.line_number;
       std::string ignored = scan_rest_of_line(source, run, warnings);
       if (!ignored.empty()) {
-        warnings.push_back({InputWarningKind::ignored_values, line, std::move(ignored), 0});
+        warnings.push_back({InputWarningKind::ignored_values, token.line, std::move(ignored), 0});
       }
     }
   }
-  ReadOutcome outcome;
-  outcome.warnings = std::move(warnings);
-  return outcome;
+  return with_warnings({});
 }
 
 }  // namespace mixcal

@@ -61,6 +61,14 @@ struct Panel {
     kernels->rows(column, multipliers_of(k), u, has_zero_multiplier[k - first], first_row, last_row,
                   fused_update_margin);
   }
+  void update_pair(double* left, double* right, std::size_t k, std::size_t first_row,
+                   std::size_t last_row) const {
+    kernels->pair(left, right, multipliers_of(k), left[k], right[k], has_zero_multiplier[k - first],
+                  first_row, last_row, fused_update_margin);
+  }
+  double divide(double value, std::size_t k) const {
+    return kernels->quotient(value, divisor[k - first], fused_quotient_margin);
+  }
 
   double* multipliers_of(std::size_t k) const { return multipliers + (k - first) * row_count; }
 };
@@ -90,10 +98,9 @@ std::int32_t factor_panel(double* a, std::size_t n, Panel& panel) {
         std::swap(panel.multipliers_of(j)[k], panel.multipliers_of(j)[p]);
       }
     }
-    const double d = column_k[k];
-    panel.divisor[k - panel.first] = d;
+    panel.divisor[k - panel.first] = column_k[k];
     for (std::size_t c = k + 1; c < panel.last; ++c) {
-      a[c * n + k] = panel.kernels->quotient(a[c * n + k], d, fused_quotient_margin);
+      a[c * n + k] = panel.divide(a[c * n + k], k);
     }
     column_k[k] = 1.0;
     double* t = panel.multipliers_of(k);
@@ -122,8 +129,7 @@ void apply_panel_to_pivot_rows(double* column, const Panel& panel) {
     }
   }
   for (std::size_t k = panel.first; k < panel.last; ++k) {
-    column[k] =
-        panel.kernels->quotient(column[k], panel.divisor[k - panel.first], fused_quotient_margin);
+    column[k] = panel.divide(column[k], k);
     panel.update_rows(column, k, column[k], k + 1, panel.last);
   }
 }
@@ -131,9 +137,7 @@ void apply_panel_to_pivot_rows(double* column, const Panel& panel) {
 void apply_panel_to_rows_of_pair(double* left, double* right, const Panel& panel, std::size_t first,
                                  std::size_t last) {
   for (std::size_t k = panel.first; k < panel.last; ++k) {
-    panel.kernels->pair(left, right, panel.multipliers_of(k), left[k], right[k],
-                        panel.has_zero_multiplier[k - panel.first], first, last,
-                        fused_update_margin);
+    panel.update_pair(left, right, k, first, last);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "linalg/update_kernels.h"
 
-#include <string_view>
 #include <vector>
 
 #include "linalg/extended.h"
@@ -47,7 +46,7 @@ double quotient_exact(double a, double d, double) { return quotient(a, d); }
 
 std::vector<UpdateKernels> usable_kernels() {
   std::vector<UpdateKernels> kernels{
-      {"exact", update_rows_exact, update_pair_exact, quotient_exact, false}};
+      {"exact", update_rows_exact, update_pair_exact, quotient_exact, false, false}};
 #if MIXCAL_HAS_X86_UPDATE_KERNELS
   if (cpu_has_avx2_fma()) {
     kernels.push_back(avx2_update_kernels());
@@ -69,19 +68,17 @@ std::span<const UpdateKernels> available_update_kernels() {
   return kernels;
 }
 
-// Against the x87 (native builds) only AVX-512 wins: on an AVX-512 machine AVX2 with
-// FMA reached 0.75 to 0.97 times the x87 loop's rate in the whole solver
-// (bench/compare_backends.sh), so the x87 stays where AVX-512 is missing. Against the
-// software model any fused variant wins by one to two orders of magnitude.
+// Against the software model any fused variant wins by one to two orders of magnitude;
+// against the x87 only those marked so.
 const UpdateKernels& selected_update_kernels() {
   static const UpdateKernels& selected = []() -> const UpdateKernels& {
     const std::span<const UpdateKernels> kernels = available_update_kernels();
     if (MIXCAL_EXTENDED_SOFT) {
       return kernels.back();
     }
-    for (const UpdateKernels& candidate : kernels) {
-      if (std::string_view(candidate.name) == "avx512") {
-        return candidate;
+    for (std::size_t i = kernels.size(); i-- > 1;) {
+      if (kernels[i].beats_x87) {
+        return kernels[i];
       }
     }
     return kernels.front();

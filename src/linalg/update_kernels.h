@@ -25,6 +25,9 @@ struct UpdateKernels {
   // fused_quotient_margin; only tests pass another.
   double (*quotient)(double a, double d, double margin);
   bool fused;  // built on fused multiply-add
+  // Measured faster than the x87 loop in the whole solver (bench/compare_backends.sh):
+  // native builds take only such a variant.
+  bool beats_x87;
 };
 
 // The variants this machine can run, the exact one (without fused multiply-add) first.

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-#include "linalg/extended.h"
-#include "linalg/fused_update.h"
 #include "linalg/update_kernels_isa.h"
 
 namespace mixcal {
@@ -61,25 +59,6 @@ inline unsigned update_vector(double* column, float64x2_t t, uint64x2_t nonzero_
                                ((vgetq_lane_u64(left, 1) & 1) << 1));
 }
 
-inline void finish_rows(double* column, const double* t, double u, unsigned left) {
-  for (unsigned j = 0; j < 2; ++j) {
-    if ((left >> j & 1U) != 0) {
-      column[j] = multiply_add(column[j], t[j], u);
-    }
-  }
-}
-
-inline void update_row(double* column, const double* t, std::size_t i,
-                       const FusedUpdateColumn& constants) {
-  if (t[i] == 0.0) {
-    return;
-  }
-  double result = 0;
-  column[i] = try_fused_update(column[i], t[i], constants, fma_neon, result)
-                  ? result
-                  : multiply_add(column[i], t[i], constants.b);
-}
-
 inline uint64x2_t nonzero(float64x2_t t) {
   // A NaN multiplier is not zero: equality with zero is false for it.
   return vreinterpretq_u64_u8(vmvnq_u8(vreinterpretq_u8_u64(vceqzq_f64(t))));
@@ -94,11 +73,11 @@ void update_rows_neon(double* column, const double* t, double u, bool, std::size
     const float64x2_t tv = vld1q_f64(t + i);
     const unsigned left = update_vector(column + i, tv, nonzero(tv), c);
     if (left != 0) {
-      finish_rows(column + i, t + i, u, left);
+      update_undecided_rows(column + i, t + i, u, left);
     }
   }
   for (; i < last; ++i) {
-    update_row(column, t, i, constants);
+    update_remaining_row(column, t, i, constants, fma_neon);
   }
 }
 
@@ -115,13 +94,13 @@ void update_pair_neon(double* left_column, double* right_column, const double* t
     const unsigned left = update_vector(left_column + i, tv, nonzero_t, left_c);
     const unsigned right = update_vector(right_column + i, tv, nonzero_t, right_c);
     if ((left | right) != 0) {
-      finish_rows(left_column + i, t + i, u_left, left);
-      finish_rows(right_column + i, t + i, u_right, right);
+      update_undecided_rows(left_column + i, t + i, u_left, left);
+      update_undecided_rows(right_column + i, t + i, u_right, right);
     }
   }
   for (; i < last; ++i) {
-    update_row(left_column, t, i, left_constants);
-    update_row(right_column, t, i, right_constants);
+    update_remaining_row(left_column, t, i, left_constants, fma_neon);
+    update_remaining_row(right_column, t, i, right_constants, fma_neon);
   }
 }
 
@@ -133,7 +112,7 @@ double quotient_neon(double a, double d, double margin) {
 }  // namespace
 
 UpdateKernels neon_update_kernels() {
-  return {"neon", update_rows_neon, update_pair_neon, quotient_neon, true};
+  return {"neon", update_rows_neon, update_pair_neon, quotient_neon, true, false};  // no x87 here
 }
 
 }  // namespace mixcal

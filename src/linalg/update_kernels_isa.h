@@ -1,8 +1,13 @@
 #pragma once
 
 // The fused update kernels of each instruction set, for update_kernels.cpp to choose
-// from. Each exists only where its file is built for the target.
+// from, and the scalar pieces they share. Each kernel exists only where its file is
+// built for the target.
 
+#include <cstddef>
+
+#include "linalg/extended.h"
+#include "linalg/fused_update.h"
 #include "linalg/update_kernels.h"
 
 namespace mixcal {
@@ -19,5 +24,28 @@ bool cpu_has_avx2_fma();  // AVX2 and FMA, usable by this process
 #define MIXCAL_HAS_NEON_UPDATE_KERNELS 1
 UpdateKernels neon_update_kernels();
 #endif
+
+// The rows of a vector that the fused test left undecided (bit j for row j), with the
+// exact evaluation.
+inline void update_undecided_rows(double* column, const double* t, double u, unsigned rows) {
+  for (; rows != 0; rows &= rows - 1) {
+    const int j = __builtin_ctz(rows);
+    column[j] = multiply_add(column[j], t[j], u);
+  }
+}
+
+// Row i after the last full vector. The x87 does one row faster than the scalar test
+// would; the software model is far slower than the test.
+template <typename Fma>
+inline void update_remaining_row(double* column, const double* t, std::size_t i,
+                                 const FusedUpdateColumn& constants, Fma fma) {
+  if (t[i] == 0.0) {
+    return;
+  }
+  double result = 0;
+  column[i] = MIXCAL_EXTENDED_SOFT && try_fused_update(column[i], t[i], constants, fma, result)
+                  ? result
+                  : multiply_add(column[i], t[i], constants.b);
+}
 
 }  // namespace mixcal

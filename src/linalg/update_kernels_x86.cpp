@@ -10,8 +10,6 @@
 
 #include <cstdint>
 
-#include "linalg/extended.h"
-#include "linalg/fused_update.h"
 #include "linalg/update_kernels_isa.h"
 
 namespace mixcal {
@@ -33,20 +31,6 @@ MIXCAL_AVX512 inline double fma_avx512(double x, double y, double z) {
 
 MIXCAL_AVX2 inline double fma_avx2(double x, double y, double z) {
   return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(x), _mm_set_sd(y), _mm_set_sd(z)));
-}
-
-// Rows after the last full vector, one at a time. The x87 does one row faster than the
-// scalar test would; the software model is far slower than the test.
-template <typename Fma>
-inline void update_row(double* column, const double* t, std::size_t i,
-                       const FusedUpdateColumn& constants, Fma fma) {
-  if (t[i] == 0.0) {
-    return;
-  }
-  double result = 0;
-  column[i] = MIXCAL_EXTENDED_SOFT && try_fused_update(column[i], t[i], constants, fma, result)
-                  ? result
-                  : multiply_add(column[i], t[i], constants.b);
 }
 
 // ---- AVX-512: 8 rows
@@ -91,14 +75,6 @@ MIXCAL_AVX512 inline __mmask8 update_vector_avx512(double* column, __m512d t, __
   return static_cast<__mmask8>(nonzero_t & ~decided);
 }
 
-MIXCAL_AVX512 inline void finish_rows(double* column, const double* t, double u, unsigned left) {
-  while (left != 0) {
-    const int j = __builtin_ctz(left);
-    column[j] = multiply_add(column[j], t[j], u);
-    left &= left - 1;
-  }
-}
-
 MIXCAL_AVX512 void update_rows_avx512(double* column, const double* t, double u, bool,
                                       std::size_t first, std::size_t last, double margin) {
   const FusedUpdateColumn constants = fused_update_column(u, margin);
@@ -113,11 +89,11 @@ MIXCAL_AVX512 void update_rows_avx512(double* column, const double* t, double u,
     const __mmask8 nonzero_t = _mm512_cmp_pd_mask(tv, zero, _CMP_NEQ_UQ);
     const __mmask8 left = update_vector_avx512(column + i, tv, magnitude_t, nonzero_t, c);
     if (left != 0) {
-      finish_rows(column + i, t + i, u, left);
+      update_undecided_rows(column + i, t + i, u, left);
     }
   }
   for (; i < last; ++i) {
-    update_row(column, t, i, constants, fma_avx512);
+    update_remaining_row(column, t, i, constants, fma_avx512);
   }
 }
 
@@ -140,13 +116,13 @@ MIXCAL_AVX512 void update_pair_avx512(double* left_column, double* right_column,
     const __mmask8 right =
         update_vector_avx512(right_column + i, tv, magnitude_t, nonzero_t, right_c);
     if ((left | right) != 0) {
-      finish_rows(left_column + i, t + i, u_left, left);
-      finish_rows(right_column + i, t + i, u_right, right);
+      update_undecided_rows(left_column + i, t + i, u_left, left);
+      update_undecided_rows(right_column + i, t + i, u_right, right);
     }
   }
   for (; i < last; ++i) {
-    update_row(left_column, t, i, left_constants, fma_avx512);
-    update_row(right_column, t, i, right_constants, fma_avx512);
+    update_remaining_row(left_column, t, i, left_constants, fma_avx512);
+    update_remaining_row(right_column, t, i, right_constants, fma_avx512);
   }
 }
 
@@ -168,8 +144,7 @@ MIXCAL_AVX2 inline unsigned update_vector_avx2(double* column, __m256d t, __m256
   const __m256i exponent = _mm256_set1_epi64x(static_cast<long long>(exponent_mask));
   const __m256d magnitude =
       _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(magnitude_mask)));
-  const __m256d sign =
-      _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(sign_mask)));
+  const __m256d sign = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(sign_mask)));
   const __m256i to_rhs = _mm256_set1_epi64x(static_cast<long long>(hb_to_rhs));
   const __m256i one = _mm256_set1_epi64x(1);
   const __m256d a = _mm256_loadu_pd(column);
@@ -192,14 +167,6 @@ MIXCAL_AVX2 inline unsigned update_vector_avx2(double* column, __m256d t, __m256
   return static_cast<unsigned>(_mm256_movemask_pd(_mm256_andnot_pd(decided, nonzero_t)));
 }
 
-MIXCAL_AVX2 inline void finish_rows_avx2(double* column, const double* t, double u, unsigned left) {
-  while (left != 0) {
-    const int j = __builtin_ctz(left);
-    column[j] = multiply_add(column[j], t[j], u);
-    left &= left - 1;
-  }
-}
-
 MIXCAL_AVX2 void update_rows_avx2(double* column, const double* t, double u, bool,
                                   std::size_t first, std::size_t last, double margin) {
   const FusedUpdateColumn constants = fused_update_column(u, margin);
@@ -214,11 +181,11 @@ MIXCAL_AVX2 void update_rows_avx2(double* column, const double* t, double u, boo
     const __m256d nonzero_t = _mm256_cmp_pd(tv, zero, _CMP_NEQ_UQ);
     const unsigned left = update_vector_avx2(column + i, tv, magnitude_t, nonzero_t, c);
     if (left != 0) {
-      finish_rows_avx2(column + i, t + i, u, left);
+      update_undecided_rows(column + i, t + i, u, left);
     }
   }
   for (; i < last; ++i) {
-    update_row(column, t, i, constants, fma_avx2);
+    update_remaining_row(column, t, i, constants, fma_avx2);
   }
 }
 
@@ -241,13 +208,13 @@ MIXCAL_AVX2 void update_pair_avx2(double* left_column, double* right_column, con
     const unsigned right =
         update_vector_avx2(right_column + i, tv, magnitude_t, nonzero_t, right_c);
     if ((left | right) != 0) {
-      finish_rows_avx2(left_column + i, t + i, u_left, left);
-      finish_rows_avx2(right_column + i, t + i, u_right, right);
+      update_undecided_rows(left_column + i, t + i, u_left, left);
+      update_undecided_rows(right_column + i, t + i, u_right, right);
     }
   }
   for (; i < last; ++i) {
-    update_row(left_column, t, i, left_constants, fma_avx2);
-    update_row(right_column, t, i, right_constants, fma_avx2);
+    update_remaining_row(left_column, t, i, left_constants, fma_avx2);
+    update_remaining_row(right_column, t, i, right_constants, fma_avx2);
   }
 }
 
@@ -259,12 +226,14 @@ MIXCAL_AVX2 double quotient_fma(double a, double d, double margin) {
 
 }  // namespace
 
+// On an AVX-512 machine, AVX2 with FMA reached 0.75 to 0.97 times the x87 loop's rate
+// in the whole solver, AVX-512 1.36 to 1.65 times.
 UpdateKernels avx512_update_kernels() {
-  return {"avx512", update_rows_avx512, update_pair_avx512, quotient_fma, true};
+  return {"avx512", update_rows_avx512, update_pair_avx512, quotient_fma, true, true};
 }
 
 UpdateKernels avx2_update_kernels() {
-  return {"avx2", update_rows_avx2, update_pair_avx2, quotient_fma, true};
+  return {"avx2", update_rows_avx2, update_pair_avx2, quotient_fma, true, false};
 }
 
 bool cpu_has_avx512() {
