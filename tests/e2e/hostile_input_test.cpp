@@ -10,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "program_under_test.h"
 #include "run_program.h"
 #include "sanitizers.h"
 
@@ -104,12 +103,12 @@ TEST(EndlessInput, AHundredMegabyteLineIsReadInSmallMemory) {
       EXPECT_NE(run.standard_output.find("      1         1.0000        1.0000         18.00\n"),
                 std::string::npos);
     }
-    if (!MIXCAL_UNDER_ASAN && !testing::program_is_emulated) {
+    if (!MIXCAL_UNDER_ASAN && !MIXCAL_TESTS_EMULATED) {
       EXPECT_LT(run.peak_resident_kib, 16 * 1024);
     }
   }
   std::remove(path.c_str());
-  if (testing::program_is_emulated) {
+  if (MIXCAL_TESTS_EMULATED) {
     GTEST_SKIP() << "the input was read as it should, but the resident-memory figure is not "
                     "checked: under qemu-user it counts the emulator";
   }
