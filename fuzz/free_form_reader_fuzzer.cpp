@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes to the free-form reader as a whole dialogue's standard input:
 // the count, up to 64 components, the final Enter. Every request must end in a value
-// or a failure whose message is printable, and a real value is always finite.
+// or a failure whose message is printable, and a real value is always finite; past the
+// Enter, no more than the readable bytes are read.
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "console/free_form_reader.h"
@@ -21,6 +23,13 @@ void check(bool condition, const char* what) {
   }
 }
 
+void check_warning_text(const mixcal::InputWarning& warning) {
+  check(warning.text.size() <= 64, "the text kept for a warning is bounded");
+  for (const char c : mixcal::describe_input_warning(warning, "the value")) {
+    check(c >= 0x20 && c < 0x7f, "warnings hold printable ASCII only");
+  }
+}
+
 // Returns whether the request succeeded.
 bool request(mixcal::InputSource& source, std::span<const mixcal::FreeFormTarget> targets) {
   const std::int64_t line_before = source.line_number;
@@ -29,12 +38,10 @@ bool request(mixcal::InputSource& source, std::span<const mixcal::FreeFormTarget
   for (const mixcal::InputWarning& warning : outcome.warnings) {
     check(warning.line_number >= line_before && warning.line_number <= source.line_number,
           "a warning names a line the request read");
-    check(warning.text.size() <= 64, "the text kept for a warning is bounded");
-    for (const char c : mixcal::describe_input_warning(warning, "the value")) {
-      check(c >= 0x20 && c < 0x7f, "warnings hold printable ASCII only");
-    }
+    check_warning_text(warning);
   }
   if (outcome.failure == mixcal::ReadFailureKind::none) {
+    check(outcome.values.size() == targets.size(), "each value read is returned as typed");
     return true;
   }
   check(outcome.found.size() <= mixcal::max_token_length, "the kept token is bounded");
@@ -70,7 +77,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       check(std::isfinite(molar_mass) && std::isfinite(weight_ratio), "reals read are finite");
     }
-    request(source, {});
+    if (request(source, {})) {
+      // Looks past the Enter within a budget the input chooses.
+      const std::size_t readable = size == 0 ? 0 : data[0] * 16U;
+      const long before = std::ftell(stream);
+      const std::int64_t line_before = source.line_number;
+      const std::optional<mixcal::InputWarning> unread =
+          mixcal::find_values_never_read(source, readable);
+      check(std::ftell(stream) - before <= static_cast<long>(readable),
+            "nothing is read past the readable bytes");
+      if (unread) {
+        check(unread->line_number >= line_before, "unread values stand after the Enter");
+        check(!unread->text.empty(), "unread values are quoted");
+        check_warning_text(*unread);
+      }
+    }
   }
   std::fclose(stream);
   return 0;

@@ -3,11 +3,15 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "console/console_input.h"
+#include "console/composition_warnings.h"
 #include "console/console_output.h"
 #include "console/fatal_report.h"
 #include "console/program_layouts.h"
+#include "console/report_notes.h"
 #include "console/stop.h"
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
@@ -19,6 +23,33 @@ namespace {
 constexpr std::string_view dash_line = "----------- ------------ -------------- ------------";
 constexpr std::string_view header_line = " Component   Mole ratio   Weight ratio   Molar mass ";
 
+[[noreturn]] void stop_with_zero_pivot_report(std::int32_t step,
+                                              const ConversionWorkspace& workspace) {
+  const std::array<FieldValue, 2> detail{std::string_view("  Zero pivot on step "), step};
+  stop_with_fatal_report(
+      zero_pivot_layout, detail,
+      describe_zero_pivot(step, components_making_system_singular(workspace)));
+}
+
+// After the table, on standard error: what its rows round away or cannot show.
+void write_report_notes(const ConversionWorkspace& workspace) {
+  // The table reaches the console before the notes on it.
+  flush_output_or_stop();
+  const std::int32_t n = workspace.mole_ratio.size;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::string note =
+        describe_hidden_row_values(i, workspace.mole_ratio(i), workspace.weight_ratio_array(i, 1),
+                                   workspace.molar_weight_array(i));
+    if (!note.empty()) {
+      write_diagnostic_line(note);
+    }
+  }
+  const std::string numbers = describe_hidden_component_numbers(n);
+  if (!numbers.empty()) {
+    write_diagnostic_line(numbers);
+  }
+}
+
 void run_dialogue() {
   static const Layout prompt_layout = program_layout(component_prompt_layout);
   static const Layout row_layout = program_layout(report_row_layout);
@@ -29,11 +60,11 @@ void run_dialogue() {
   write_free_form_line("How many components are there? e.g. 3");
 
   std::int32_t n = 0;
-  request_component_count(n);
+  const ValueText typed_count = request_component_count(n);
   if (n <= 0) {
     const std::array<FieldValue, 1> detail{
         std::string_view("Number of components must be positive")};
-    stop_with_fatal_report(fatal_report_layout, detail);
+    stop_with_fatal_report(fatal_report_layout, detail, describe_count_below_one(typed_count));
   }
 
   // Kept to the end of the process; the report is printed from it.
@@ -42,10 +73,22 @@ void run_dialogue() {
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::array<FieldValue, 1> number{i};
     write_fixed_layout_line(prompt_layout, number);
-    request_component(i, workspace.molar_weight_array(i), workspace.weight_ratio_array(i, 1));
+    double& molar_mass = workspace.molar_weight_array(i);
+    double& weight_ratio = workspace.weight_ratio_array(i, 1);
+    const std::vector<ValueText> typed = request_component(i, molar_mass, weight_ratio);
+    for (const std::string& warning :
+         describe_component_values(i, molar_mass, weight_ratio, typed)) {
+      write_diagnostic_line(warning);
+    }
+  }
+  if (weight_ratios_sum_to_zero(workspace)) {
+    write_diagnostic_line(weight_ratios_sum_to_zero_warning);
   }
 
-  convert_weight_to_mole(workspace);
+  const std::int32_t zero_pivot_step = convert_weight_to_mole(workspace);
+  if (zero_pivot_step != 0) {
+    stop_with_zero_pivot_report(zero_pivot_step, workspace);
+  }
 
   write_empty_line();
   write_free_form_line(dash_line);
@@ -58,6 +101,7 @@ void run_dialogue() {
     write_fixed_layout_line(row_layout, row);
   }
   write_free_form_line(dash_line);
+  write_report_notes(workspace);
   write_empty_line();
   write_free_form_line("Press ENTER to exit");
   request_enter();

@@ -1,11 +1,14 @@
 #include "console/console_input.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "console/console_output.h"
 #include "console/free_form_reader.h"
 #include "console/input_error.h"
+#include "console/input_readahead.h"
 #include "console/stop.h"
 #include "console/terminal.h"
 
@@ -21,7 +24,7 @@ InputSource& standard_input() {
 // Reads one request, says what it passed over, and on failure names what the failing
 // target was for and stops.
 template <typename DescribeTarget>
-void request(std::span<const FreeFormTarget> targets, DescribeTarget describe) {
+std::vector<ValueText> request(std::span<const FreeFormTarget> targets, DescribeTarget describe) {
   // The prompt must be visible while the program waits.
   flush_output_or_stop();
   const ReadOutcome outcome = read_request(standard_input(), targets);
@@ -35,19 +38,22 @@ void request(std::span<const FreeFormTarget> targets, DescribeTarget describe) {
     stop_with_message(ExitStatus::input_error,
                       describe_read_failure(outcome, describe(outcome.target_index)));
   }
+  return outcome.values;
 }
 
 }  // namespace
 
-void request_component_count(std::int32_t& count) {
+ValueText request_component_count(std::int32_t& count) {
   const std::array<FreeFormTarget, 1> targets{&count};
-  request(targets,
-          [](std::size_t) { return std::string("the number of components (a whole number)"); });
+  std::vector<ValueText> typed = request(
+      targets, [](std::size_t) { return std::string("the number of components (a whole number)"); });
+  return std::move(typed.front());
 }
 
-void request_component(std::int32_t component, double& molar_mass, double& weight_ratio) {
+std::vector<ValueText> request_component(std::int32_t component, double& molar_mass,
+                                         double& weight_ratio) {
   const std::array<FreeFormTarget, 2> targets{&molar_mass, &weight_ratio};
-  request(targets, [component](std::size_t index) {
+  return request(targets, [component](std::size_t index) {
     return std::string(index == 0 ? "the molar mass" : "the weight ratio") + " of component " +
            std::to_string(component);
   });
@@ -55,6 +61,11 @@ void request_component(std::int32_t component, double& molar_mass, double& weigh
 
 void request_enter() {
   request({}, [](std::size_t) { return std::string("a line (ENTER) to exit"); });
+  const std::optional<InputWarning> unread =
+      find_values_never_read(standard_input(), bytes_readable_without_waiting(stdin));
+  if (unread) {
+    write_diagnostic_line(describe_input_warning(*unread, {}));
+  }
 }
 
 }  // namespace mixcal

@@ -106,6 +106,13 @@ struct Token {
   std::int64_t line = 0;       // the line it stands on
 };
 
+// Three digits and a decimal point: the last group of a number such as "1,000.5" whose
+// thousands were separated by commas.
+bool is_group_then_point(const Token& token) {
+  const std::string& t = token.text;
+  return t.size() >= 4 && is_digit(t[0]) && is_digit(t[1]) && is_digit(t[2]) && t[3] == '.';
+}
+
 enum class LongToken { refuse, pass_over };
 
 // Reads a token whose first character `c` has just been read, up to and including the
@@ -153,8 +160,9 @@ int skip_separators(InputSource& source, bool& value_since_comma, bool& skipped)
 }
 
 // Tokens of one line joined by commas with nothing between, the first ending in a
-// digit and the others plain digit strings: "46,069" or "1,000,000", most likely one
-// number written with a decimal comma or thousands separators.
+// digit and the others plain digit strings, the last possibly three digits and a
+// decimal point: "46,069", "1,000,000" or "12,345.678", most likely one number written
+// with a decimal comma or thousands separators.
 struct CommaRun {
   std::string text;  // as typed, its first bytes
   std::int64_t line = 0;
@@ -169,9 +177,12 @@ void close_comma_run(CommaRun& run, std::vector<InputWarning>& warnings) {
 }
 
 // Takes the line's next token. A run is open only while the previous token ended in a
-// digit and a comma and nothing has been read since.
+// digit and a comma and nothing has been read since; a group with a decimal point ends
+// it, since no further group can follow the point.
 void follow_token(CommaRun& run, const Token& token, std::vector<InputWarning>& warnings) {
-  if (run.values > 0 && token.plain_digits) {
+  const bool group_then_point = is_group_then_point(token);
+  const bool continues_run = run.values > 0 && (token.plain_digits || group_then_point);
+  if (continues_run) {
     append_bounded(run.text, ",");
     append_bounded(run.text, token.text);
     ++run.values;
@@ -181,7 +192,8 @@ void follow_token(CommaRun& run, const Token& token, std::vector<InputWarning>& 
     run.line = token.line;
     run.values = 1;
   }
-  if (token.terminator != ',' || !token.ends_in_digit) {
+  const bool ends_run = continues_run && group_then_point;
+  if (token.terminator != ',' || !token.ends_in_digit || ends_run) {
     close_comma_run(run, warnings);
   }
 }
@@ -261,8 +273,10 @@ ReadOutcome read_request(InputSource& source, std::span<const FreeFormTarget> ta
   }
 
   std::vector<InputWarning> warnings;
-  const auto with_warnings = [&warnings](ReadOutcome&& outcome) {
+  std::vector<ValueText> values;
+  const auto with_warnings = [&warnings, &values](ReadOutcome&& outcome) {
     outcome.warnings = std::move(warnings);
+    outcome.values = std::move(values);
     return std::move(outcome);
   };
   CommaRun run;
@@ -295,6 +309,7 @@ ReadOutcome read_request(InputSource& source, std::span<const FreeFormTarget> ta
     }
     follow_token(run, token, warnings);
     value_since_comma = token.terminator != ',';
+    values.push_back({token.line, token.text});
     const bool last = index + 1 == targets.size();
     if (last && token.terminator != '\n' && token.terminator != EOF) {
       std::string ignored = scan_rest_of_line(source, run, warnings);
@@ -304,6 +319,40 @@ ReadOutcome read_request(InputSource& source, std::span<const FreeFormTarget> ta
     }
   }
   return with_warnings({});
+}
+
+std::optional<InputWarning> find_values_never_read(InputSource& source, std::size_t readable) {
+  // Bytes given back are already read; the budget counts only those still to be read.
+  const auto next = [&source, &readable]() -> int {
+    if (source.pending_count > 0) {
+      return source.pending[--source.pending_count];
+    }
+    if (readable == 0) {
+      return EOF;
+    }
+    --readable;
+    return std::getc(source.stream);
+  };
+  std::int64_t line = source.line_number;
+  int c = next();
+  while (c == '\n' || c == '\r' || is_separator(c)) {
+    if (c == '\n') {
+      ++line;
+    }
+    c = next();
+  }
+  if (c == EOF) {
+    return std::nullopt;
+  }
+  std::string text;
+  while (c != EOF && c != '\n' && text.size() < warning_text_length) {
+    text += static_cast<char>(c);
+    c = next();
+  }
+  while (!text.empty() && (text.back() == '\r' || is_separator(text.back()))) {
+    text.pop_back();
+  }
+  return InputWarning{InputWarningKind::values_never_read, line, std::move(text), 0};
 }
 
 }  // namespace mixcal

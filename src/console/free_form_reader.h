@@ -14,8 +14,8 @@
 // What a request passes over is reported back as warnings, for input that is read as
 // the rules say but is likely to mean something else: values left on a line once the
 // request has its values, a number written with a decimal comma or thousands
-// separators ("46,069" is read as two values), and values on the line taken as the
-// final Enter.
+// separators ("46,069" and "1,000.5" are read as two values), values on the line taken
+// as the final Enter, and values after that line that the run never reads.
 //
 // Anything else is refused rather than guessed at: an empty value between two commas
 // (or a comma before the first value), a token that does not follow the number grammar
@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -60,6 +61,7 @@ enum class InputWarningKind {
   ignored_values,        // values left on the line after the request had all of its own
   comma_between_digits,  // digits, a comma, then a plain digit string: "46,069", "1,000"
   values_at_enter,       // the line taken as the final Enter held values
+  values_never_read,     // values followed the line taken as the final Enter
 };
 
 struct InputWarning {
@@ -69,6 +71,12 @@ struct InputWarning {
   int value_count = 0;  // comma_between_digits: how many values it was read as
 };
 
+// One value of a request as it was typed, for messages that quote it.
+struct ValueText {
+  std::int64_t line_number = 0;
+  std::string text;  // at most max_token_length bytes
+};
+
 struct ReadOutcome {
   ReadFailureKind failure = ReadFailureKind::none;
   std::size_t target_index = 0;  // the target that was being read
@@ -76,10 +84,17 @@ struct ReadOutcome {
   std::string found;             // the offending token (at most max_token_length bytes)
   int system_error = 0;
   std::vector<InputWarning> warnings;  // in the order the input showed them
+  std::vector<ValueText> values;       // the values stored, one per target read
 };
 
 // Reads one request into `targets`, in order. Destinations before the failing one may
 // have been written when the outcome is a failure.
 ReadOutcome read_request(InputSource& source, std::span<const FreeFormTarget> targets);
+
+// Looks past the last request, reading at most `readable` more bytes (those that can
+// be read without waiting), for the first line that holds a value. Returns a
+// values_never_read warning quoting that line from its first value, or nothing when
+// only separators and line ends came within those bytes.
+std::optional<InputWarning> find_values_never_read(InputSource& source, std::size_t readable);
 
 }  // namespace mixcal

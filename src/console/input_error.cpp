@@ -75,6 +75,9 @@ std::string describe_input_warning(const InputWarning& warning, std::string_view
              "without a separator)";
     case InputWarningKind::values_at_enter:
       return where + quoted_excerpt(warning.text) + " was taken as the Enter to exit, not as data";
+    case InputWarningKind::values_never_read:
+      return where + quoted_excerpt(warning.text) +
+             " was not read: the run ended at an earlier line taken as the Enter to exit";
   }
   return where + quoted_excerpt(warning.text);
 }

@@ -5,6 +5,19 @@
 
 namespace mixcal {
 
+namespace {
+
+// The sum of the weight ratios in index order from 0, kept unrounded.
+extended weight_ratio_total(const ColumnMajorMatrix& w) {
+  extended total = widen(0.0);
+  for (std::int32_t i = 1; i <= w.rows; ++i) {
+    total = accumulate(total, w(i, 1));
+  }
+  return total;
+}
+
+}  // namespace
+
 void assemble_reference_system(ConversionWorkspace& workspace) {
   Vector& M = workspace.molar_weight_array;
   ColumnMajorMatrix& w = workspace.weight_ratio_array;
@@ -22,10 +35,7 @@ void assemble_reference_system(ConversionWorkspace& workspace) {
   }
 
   // 2. Normalise the weight ratios by their unrounded sum, taken before any changes.
-  extended total = widen(0.0);
-  for (std::int32_t i = 1; i <= n; ++i) {
-    total = accumulate(total, w(i, 1));
-  }
+  const extended total = weight_ratio_total(w);
   for (std::int32_t i = 1; i <= n; ++i) {
     w(i, 1) = quotient(w(i, 1), total);
   }
@@ -53,15 +63,40 @@ void close_reference_component(ConversionWorkspace& workspace) {
   workspace.mole_ratio(1) = difference(1.0, others);
 }
 
-void convert_weight_to_mole(ConversionWorkspace& workspace) {
+std::int32_t convert_weight_to_mole(ConversionWorkspace& workspace) {
   assemble_reference_system(workspace);
   // Mole ratios of components 2..n, written in place into mole_ratio.
   const std::int32_t m = workspace.mole_ratio.size - 1;
   if (m > 0) {
-    solution(workspace.mat, workspace.weight_ratio_array.column_data(1) + 1,
-             &workspace.mole_ratio(2), m);
+    const std::int32_t zero_pivot_step =
+        solution(workspace.mat, workspace.weight_ratio_array.column_data(1) + 1,
+                 &workspace.mole_ratio(2), m);
+    if (zero_pivot_step != 0) {
+      return zero_pivot_step;
+    }
   }
   close_reference_component(workspace);
+  return 0;
+}
+
+bool weight_ratios_sum_to_zero(const ConversionWorkspace& workspace) {
+  // A sum of doubles is a multiple of the smallest subnormal, so it rounds to zero only
+  // when it is zero.
+  return round_to_double(weight_ratio_total(workspace.weight_ratio_array)) == 0.0;
+}
+
+std::vector<std::int32_t> components_making_system_singular(const ConversionWorkspace& workspace) {
+  std::vector<std::int32_t> massless;
+  std::vector<std::int32_t> empty_rows;
+  for (std::int32_t i = 2; i <= workspace.molar_weight_array.size; ++i) {
+    if (workspace.molar_weight_array(i) == 0.0) {
+      massless.push_back(i);
+      if (workspace.weight_ratio_array(i, 1) == 0.0) {
+        empty_rows.push_back(i);
+      }
+    }
+  }
+  return massless.size() >= 2 ? massless : empty_rows;
 }
 
 }  // namespace mixcal

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "conversion/conversion_workspace.h"
 
 namespace mixcal {
@@ -13,9 +16,19 @@ namespace mixcal {
 //
 // On return mole_ratio holds the result and weight_ratio_array the normalised weight
 // ratios; molar_weight_array is unchanged. Nothing is validated: zero or non-finite
-// values flow through to the result. Does not return when the solver meets a zero
-// pivot.
-void convert_weight_to_mole(ConversionWorkspace& workspace);
+// values flow through to the result. Returns 0, or the step (from 1) at which the
+// solver met a zero pivot; mole_ratio is then incomplete.
+[[nodiscard]] std::int32_t convert_weight_to_mole(ConversionWorkspace& workspace);
+
+// Whether the typed weight ratios sum to zero, added as the conversion adds them: the
+// normalisation then divides by zero. Call before convert_weight_to_mole.
+bool weight_ratios_sum_to_zero(const ConversionWorkspace& workspace);
+
+// Components (from 2 on) whose input alone makes the system singular: a component with
+// a molar mass and a weight ratio of 0 (its row is all zeros), or two or more with a
+// molar mass of 0 (their rows are multiples of one row). Empty when the input shows no
+// such cause. Reads molar_weight_array and weight_ratio_array, typed or normalised.
+std::vector<std::int32_t> components_making_system_singular(const ConversionWorkspace& workspace);
 
 // The steps before the solve: molar masses relative to component 1 in diag_mat and
 // reduced_molar_weight_array, weight ratios normalised by their unrounded sum, and

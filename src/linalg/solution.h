@@ -17,9 +17,9 @@ namespace mixcal {
 // Pivot search takes the candidate of largest magnitude, the top one among equals.
 // Every comparison with a NaN is false, so a NaN below the diagonal is never chosen and
 // a NaN on the diagonal is never replaced: it stays the pivot (it is not zero) and
-// elimination goes on with it. When the
-// chosen pivot is exactly zero (of either sign), the zero-pivot fatal report for that
-// step is written to standard output and the process ends with ExitStatus::fatal_report.
+// elimination goes on with it. When the chosen pivot is exactly zero (of either sign),
+// the solve ends there and returns that step (from 1), leaving x half-transformed; the
+// caller reports it. Otherwise returns 0.
 //
 // Not detected: tiny but non-zero pivots and non-finite entries; they run through and
 // give non-finite or meaningless values in x.
@@ -28,6 +28,7 @@ namespace mixcal {
 // stored. The working copy of a (n*n doubles) and a panel of n * 32 multipliers are
 // obtained on entry and released on return; if they cannot be obtained the run stops
 // with ExitStatus::storage_failure.
-void solution(const ColumnMajorMatrix& a, const double* b, double* x, std::int32_t n);
+[[nodiscard]] std::int32_t solution(const ColumnMajorMatrix& a, const double* b, double* x,
+                                    std::int32_t n);
 
 }  // namespace mixcal

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,56 @@ TEST_F(FreeFormReaderTest, WarningsSayWhereAndWhatWasSetAside) {
   EXPECT_EQ(outcome.warnings[0].kind, InputWarningKind::values_at_enter);
   EXPECT_EQ(outcome.warnings[0].text, "9 9");
   EXPECT_EQ(outcome.warnings[0].line_number, 4);
+}
+
+TEST_F(FreeFormReaderTest, ReturnsEachValueAsTypedWithItsLine) {
+  feed("  1.8e1 ,\n\n 0.70 x\n");
+  double mass = 0;
+  double ratio = 0;
+  const ReadOutcome outcome = read_two_reals(mass, ratio);
+  ASSERT_EQ(outcome.values.size(), 2U);
+  EXPECT_EQ(outcome.values[0].text, "1.8e1");
+  EXPECT_EQ(outcome.values[0].line_number, 1);
+  EXPECT_EQ(outcome.values[1].text, "0.70");
+  EXPECT_EQ(outcome.values[1].line_number, 3);
+}
+
+// After the final Enter, only the bytes that can be read without waiting are looked at.
+TEST_F(FreeFormReaderTest, ValuesNeverReadAreSoughtOnlyWithinTheReadableBytes) {
+  const std::string input = "1\n18 0.7\n\n\n , 40 1 \r\n50\n";
+  const std::size_t after_enter = std::string("1\n18 0.7\n\n").size();
+  struct Case {
+    const char* name;
+    std::size_t readable;
+    std::optional<std::string> found;
+    std::int64_t line;
+    std::size_t taken;  // bytes read past the Enter line
+  };
+  const Case cases[] = {
+      {"all of it: up to the end of the first line with a value", 1000, "40 1", 5, 11},
+      {"up to the value's first byte", 5, "4", 5, 5},
+      {"separators only", 3, std::nullopt, 0, 3},
+      {"nothing", 0, std::nullopt, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    feed(input);
+    std::int32_t n = 0;
+    double mass = 0;
+    double ratio = 0;
+    ASSERT_EQ(read_integer(n).failure, ReadFailureKind::none);
+    ASSERT_EQ(read_two_reals(mass, ratio).failure, ReadFailureKind::none);
+    ASSERT_EQ(read_line().failure, ReadFailureKind::none);
+    const std::optional<InputWarning> unread = find_values_never_read(source_, c.readable);
+    ASSERT_EQ(unread.has_value(), c.found.has_value());
+    if (unread) {
+      EXPECT_EQ(unread->kind, InputWarningKind::values_never_read);
+      EXPECT_EQ(unread->text, *c.found);
+      EXPECT_EQ(unread->line_number, c.line);
+    }
+    // Nothing beyond the readable bytes was taken.
+    EXPECT_EQ(std::ftell(file_), static_cast<long>(after_enter + c.taken));
+  }
 }
 
 TEST_F(FreeFormReaderTest, CountMustBeAWholeNumberIn32Bits) {

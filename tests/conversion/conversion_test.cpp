@@ -21,14 +21,20 @@ struct Component {
   double weight_ratio;
 };
 
-ConversionWorkspace converted(const std::vector<Component>& components) {
+// The components' values typed into a new workspace.
+ConversionWorkspace typed(const std::vector<Component>& components) {
   const auto n = static_cast<std::int32_t>(components.size());
   ConversionWorkspace workspace = obtain_workspace(n);
   for (std::int32_t i = 1; i <= n; ++i) {
     workspace.molar_weight_array(i) = components[static_cast<std::size_t>(i - 1)].molar_mass;
     workspace.weight_ratio_array(i, 1) = components[static_cast<std::size_t>(i - 1)].weight_ratio;
   }
-  convert_weight_to_mole(workspace);
+  return workspace;
+}
+
+ConversionWorkspace converted(const std::vector<Component>& components) {
+  ConversionWorkspace workspace = typed(components);
+  EXPECT_EQ(convert_weight_to_mole(workspace), 0);
   return workspace;
 }
 
@@ -96,6 +102,47 @@ TEST(ConvertWeightToMole, NonFiniteValuesFlowThroughWithoutStopping) {
     const ConversionWorkspace workspace = converted(components);
     EXPECT_TRUE(std::isnan(workspace.mole_ratio(1)));
     EXPECT_TRUE(std::isnan(workspace.mole_ratio(2)));
+  }
+}
+
+TEST(ConvertWeightToMole, AZeroPivotIsReturnedWithTheComponentsThatCauseIt) {
+  struct Case {
+    const char* name;
+    std::vector<Component> components;
+    std::int32_t step;
+    std::vector<std::int32_t> causes;
+  };
+  const Case cases[] = {
+      {"no mass, no weight", {{18, 0.5}, {0, 0}, {46, 0.5}}, 2, {2}},
+      {"no mass, no weight, last", {{18, 0.5}, {46, 0.5}, {0, 0}}, 2, {3}},
+      {"two without mass", {{18, 0.5}, {0, 0.2}, {0, 0.3}}, 2, {2, 3}},
+      {"mole amounts cancelling: no single cause", {{10, 1}, {-10, 1}}, 1, {}},
+      {"one without mass but with weight: solvable", {{18, 0.5}, {0, 0.5}}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    ConversionWorkspace workspace = typed(c.components);
+    EXPECT_EQ(convert_weight_to_mole(workspace), c.step) << c.name;
+    EXPECT_EQ(components_making_system_singular(workspace), c.causes) << c.name;
+  }
+}
+
+TEST(ConvertWeightToMole, WeightsSumToZeroAsTheConversionAddsThem) {
+  struct Case {
+    const char* name;
+    std::vector<Component> components;
+    bool zero;
+  };
+  const Case cases[] = {
+      {"all zero", {{10, 0}, {20, -0.0}}, true},
+      {"cancelling", {{10, 1}, {20, -1}}, true},
+      {"ordinary", {{10, 0.2}, {20, 0.8}}, false},
+      {"a subnormal left over", {{10, 1}, {20, -1}, {30, 5e-324}}, false},
+      // 1 + 1e300 loses the 1 even with a 64-bit significand, before -1e300 cancels.
+      {"absorbed, then cancelled", {{10, 1}, {20, 1e300}, {30, -1e300}}, true},
+      {"cancelled, then added", {{10, 1e300}, {20, -1e300}, {30, 1}}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(weight_ratios_sum_to_zero(typed(c.components)), c.zero) << c.name;
   }
 }
 

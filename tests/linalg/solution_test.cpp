@@ -20,9 +20,10 @@ namespace {
 using testing::allocate_matrix;
 using testing::matrix_from_rows;
 
+// Solves a system that has a solution: no zero pivot may come.
 std::vector<double> solve(const ColumnMajorMatrix& a, const std::vector<double>& b) {
   std::vector<double> x(b.size(), -1.0);
-  solution(a, b.data(), x.data(), a.rows);
+  EXPECT_EQ(solution(a, b.data(), x.data(), a.rows), 0);
   return x;
 }
 
@@ -62,7 +63,7 @@ TEST(Solution, SolvesTheWorkedSystems) {
 TEST(Solution, OrderZeroComputesNothing) {
   ColumnMajorMatrix a = allocate_matrix(0, 0);
   double x = 42.0;
-  solution(a, nullptr, &x, 0);
+  EXPECT_EQ(solution(a, nullptr, &x, 0), 0);
   EXPECT_EQ(x, 42.0);
 }
 
@@ -109,32 +110,23 @@ TEST(Solution, ANaNCandidateIsNeverChosenAndElimintationGoesOn) {
   EXPECT_TRUE(std::isnan(x[1]));
 }
 
-// The report goes to standard output; the death test sees standard error, so the child
-// sends one to the other.
-void solve_with_report_on_stderr(const ColumnMajorMatrix& a) {
-  dup2(STDERR_FILENO, STDOUT_FILENO);
-  std::vector<double> b(static_cast<std::size_t>(a.rows), 1.0);
-  solve(a, b);
-}
-
-TEST(SolutionDeathTest, ZeroPivotReportsTheStepAndExitsWithStatus1) {
+TEST(Solution, AZeroPivotEndsTheSolveAndReturnsItsStep) {
   struct Case {
     const char* name;
     ColumnMajorMatrix a;
-    const char* report;
+    std::int32_t step;
   };
   Case cases[] = {
-      {"order 1", matrix_from_rows({{0}}), " \nFatal error!\n  Zero pivot on step        1\n"},
-      {"negative zero", matrix_from_rows({{-0.0}}), "  Zero pivot on step        1\n"},
-      {"row 2 reduced to zeros", matrix_from_rows({{1, 2}, {1, 2}}),
-       "  Zero pivot on step        2\n"},
-      {"zero after an exchange", matrix_from_rows({{1, 2, 3}, {1, 2, 3}, {0, 1, 1}}),
-       "  Zero pivot on step        3\n"},
-      {"zero middle column", matrix_from_rows({{1, 0, 3}, {2, 0, 1}, {4, 0, 5}}),
-       "  Zero pivot on step        2\n"},
+      {"order 1", matrix_from_rows({{0}}), 1},
+      {"negative zero", matrix_from_rows({{-0.0}}), 1},
+      {"row 2 reduced to zeros", matrix_from_rows({{1, 2}, {1, 2}}), 2},
+      {"zero after an exchange", matrix_from_rows({{1, 2, 3}, {1, 2, 3}, {0, 1, 1}}), 3},
+      {"zero middle column", matrix_from_rows({{1, 0, 3}, {2, 0, 1}, {4, 0, 5}}), 2},
   };
   for (const Case& c : cases) {
-    EXPECT_EXIT(solve_with_report_on_stderr(c.a), ::testing::ExitedWithCode(1), c.report) << c.name;
+    std::vector<double> b(static_cast<std::size_t>(c.a.rows), 1.0);
+    std::vector<double> x(b.size());
+    EXPECT_EQ(solution(c.a, b.data(), x.data(), c.a.rows), c.step) << c.name;
   }
 }
 
@@ -150,7 +142,7 @@ TEST(SolutionDeathTest, WorkingStorageThatCannotBeObtainedStopsTheRun) {
     testing::limit_address_space(std::uint64_t{4} << 30);
     std::vector<double> b(20000, 1.0);
     std::vector<double> x(20000);
-    solution(big, b.data(), x.data(), 20000);
+    static_cast<void>(solution(big, b.data(), x.data(), 20000));
   };
   EXPECT_EXIT(limited(), ::testing::ExitedWithCode(3),
               "^mixcal: Allocation would exceed memory limit\n$");
