@@ -23,7 +23,7 @@ awk -v n="$n" 'BEGIN {
   print ""
 }' > "$work/input"
 
-/usr/bin/time -f '%e %M' -o "$work/time" "$program" < "$work/input" > "$work/output"
+/usr/bin/time -f '%e %M' -o "$work/time" "$program" < "$work/input" > "$work/output" 2> "$work/notes"
 read -r seconds peak_kib < "$work/time"
 rows=$(grep -c '^     [ 0-9*][0-9*]         ' "$work/output" || true)
 

@@ -11,6 +11,7 @@
 #include "console/console_output.h"
 #include "console/fatal_report.h"
 #include "console/program_layouts.h"
+#include "console/progress_line.h"
 #include "console/report_notes.h"
 #include "console/stop.h"
 #include "conversion/conversion_workspace.h"
@@ -85,7 +86,11 @@ void run_dialogue() {
     write_diagnostic_line(weight_ratios_sum_to_zero_warning);
   }
 
-  const std::int32_t zero_pivot_step = convert_weight_to_mole(workspace);
+  // A long solve says how far it is on the terminal; the line is gone before the table.
+  ProgressLine progress_line = start_progress_line(n - 1);
+  const SolveProgress progress{&progress_panel_done, &progress_line};
+  const std::int32_t zero_pivot_step = convert_weight_to_mole(workspace, &progress);
+  clear_progress_line(progress_line);
   if (zero_pivot_step != 0) {
     stop_with_zero_pivot_report(zero_pivot_step, workspace);
   }

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the program does to the terminal it may be reading from.
+// What the program does to the terminal it may be reading from or writing to.
 
 namespace mixcal {
 
@@ -8,5 +8,8 @@ namespace mixcal {
 // yet read, so that it does not reach the shell that gets the terminal back. Does
 // nothing when standard input is a file or a pipe.
 void discard_typed_ahead_input();
+
+// Whether standard error is a terminal, where a line may be rewritten in place.
+bool standard_error_is_terminal();
 
 }  // namespace mixcal

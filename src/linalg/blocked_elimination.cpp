@@ -149,15 +149,23 @@ void apply_panel_to_rows(double* column, const Panel& panel, std::size_t first, 
   }
 }
 
+// The share of the elimination's multiply-adds, about n^3 / 3 in all, done once the
+// first `columns` columns are eliminated: what remains is the same work on the trailing
+// (n - columns)^2 matrix.
+double work_done_after(std::size_t columns, std::size_t n) {
+  const double left = static_cast<double>(n - columns) / static_cast<double>(n);
+  return 1.0 - left * left * left;
+}
+
 }  // namespace
 
-std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order,
-                                      double* multipliers) {
-  return eliminate_and_substitute(a, x, order, multipliers, selected_update_kernels());
+std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, double* multipliers,
+                                      const SolveProgress* progress) {
+  return eliminate_and_substitute(a, x, order, multipliers, selected_update_kernels(), progress);
 }
 
 std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, double* multipliers,
-                                      const UpdateKernels& kernels) {
+                                      const UpdateKernels& kernels, const SolveProgress* progress) {
   const auto n = static_cast<std::size_t>(order);
   Panel panel;
   panel.multipliers = multipliers;
@@ -185,6 +193,9 @@ std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, 
         apply_panel_to_rows(a + c * n, panel, tile, tile_end);
       }
       apply_panel_to_rows(x, panel, tile, tile_end);
+    }
+    if (progress != nullptr && progress->panel_done != nullptr) {
+      progress->panel_done(progress->context, work_done_after(panel.last, n));
     }
   }
 

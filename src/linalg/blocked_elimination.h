@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "linalg/solve_progress.h"
 #include "linalg/update_kernels.h"
 
 namespace mixcal {
@@ -33,10 +34,14 @@ inline constexpr std::int32_t elimination_panel_width = 32;
 // The textbook order itself is kept, step by step over whole rows, as
 // testing::reference_eliminate_and_substitute (tests/support/reference_elimination.h);
 // BlockedElimination.MatchesTheTextbookOrderBitForBit compares the two bit for bit.
-std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t n, double* multipliers);
+//
+// `progress`, when given, is told after each panel how much of the work is done.
+std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t n, double* multipliers,
+                                      const SolveProgress* progress = nullptr);
 
 // The same with the given update kernels instead of the selected ones.
 std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t n, double* multipliers,
-                                      const UpdateKernels& kernels);
+                                      const UpdateKernels& kernels,
+                                      const SolveProgress* progress = nullptr);
 
 }  // namespace mixcal

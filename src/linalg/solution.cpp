@@ -8,7 +8,8 @@
 
 namespace mixcal {
 
-std::int32_t solution(const ColumnMajorMatrix& a, const double* b, double* x, std::int32_t n) {
+std::int32_t solution(const ColumnMajorMatrix& a, const double* b, double* x, std::int32_t n,
+                      const SolveProgress* progress) {
   if (n <= 0) {
     return 0;
   }
@@ -19,7 +20,7 @@ std::int32_t solution(const ColumnMajorMatrix& a, const double* b, double* x, st
       order * static_cast<std::size_t>(elimination_panel_width), InitialValue::unspecified);
   std::memcpy(a_copy.get(), a.storage.get(), order * order * sizeof(double));
   std::memcpy(x, b, order * sizeof(double));
-  return eliminate_and_substitute(a_copy.get(), x, n, multipliers.get());
+  return eliminate_and_substitute(a_copy.get(), x, n, multipliers.get(), progress);
 }
 
 }  // namespace mixcal

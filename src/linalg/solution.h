@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "linalg/column_major_matrix.h"
+#include "linalg/solve_progress.h"
 
 namespace mixcal {
 
@@ -28,7 +29,9 @@ namespace mixcal {
 // stored. The working copy of a (n*n doubles) and a panel of n * 32 multipliers are
 // obtained on entry and released on return; if they cannot be obtained the run stops
 // with ExitStatus::storage_failure.
+//
+// `progress`, when given, is told after each panel of columns how far the solve is.
 [[nodiscard]] std::int32_t solution(const ColumnMajorMatrix& a, const double* b, double* x,
-                                    std::int32_t n);
+                                    std::int32_t n, const SolveProgress* progress = nullptr);
 
 }  // namespace mixcal

@@ -1,5 +1,6 @@
 // The program on a terminal, through a pseudo-terminal: what the user pasted ahead of a
-// line the program refuses must not reach the shell that gets the terminal back.
+// line the program refuses must not reach the shell that gets the terminal back, and a
+// long solve shows how far it is on a terminal, and only there.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "run_program.h"
@@ -80,6 +82,133 @@ TEST(Terminal, ACompletedRunLeavesWhatFollowsForTheShell) {
   const TerminalRun run = run_on_terminal("1\n18 0.7\n\necho next command\n");
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.left_unread, "echo next command\n");
+}
+
+// Standard input and output are files; standard error is a terminal or a pipe, and
+// everything written to it is collected.
+struct ErrorStreamRun {
+  int exit_status = -1;
+  std::string standard_output;
+  std::string standard_error;  // as the terminal shows it: line ends as CR LF
+};
+
+enum class ErrorStream { terminal, pipe };
+
+ErrorStreamRun run_with_standard_error_on(ErrorStream kind, const std::string& input) {
+  ErrorStreamRun run;
+  int reading = -1;
+  int writing = -1;
+  if (kind == ErrorStream::terminal) {
+    if (openpty(&reading, &writing, nullptr, nullptr, nullptr) != 0) {
+      ADD_FAILURE() << "openpty failed";
+      return run;
+    }
+  } else {
+    int ends[2];
+    if (pipe(ends) != 0) {
+      ADD_FAILURE() << "pipe failed";
+      return run;
+    }
+    reading = ends[0];
+    writing = ends[1];
+  }
+  const std::string input_path = "/tmp/mixcal_e2e_progress_" + std::to_string(getpid()) + "_in";
+  const std::string output_path = input_path + "_out";
+  if (std::FILE* file = std::fopen(input_path.c_str(), "wb")) {
+    std::fwrite(input.data(), 1, input.size(), file);
+    std::fclose(file);
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(open(input_path.c_str(), O_RDONLY), STDIN_FILENO);
+    dup2(open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+    dup2(writing, STDERR_FILENO);
+    close(reading);
+    testing::exec_program();
+  }
+  close(writing);
+  fcntl(reading, F_SETFL, O_NONBLOCK);
+  const auto drain = [&] {
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = read(reading, chunk, sizeof chunk)) > 0) {
+      run.standard_error.append(chunk, static_cast<std::size_t>(got));
+    }
+  };
+  int wait_status = 0;
+  for (int waited_ms = 0; waitpid(child, &wait_status, WNOHANG) == 0; waited_ms += 10) {
+    if (waited_ms > 300000) {
+      kill(child, SIGKILL);
+      waitpid(child, &wait_status, 0);
+      ADD_FAILURE() << "the program did not end";
+      break;
+    }
+    drain();
+    usleep(10000);
+  }
+  drain();
+  close(reading);
+  run.exit_status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  run.standard_output = testing::read_file(output_path);
+  std::remove(input_path.c_str());
+  std::remove(output_path.c_str());
+  return run;
+}
+
+// A mixture of `count` components whose table needs no note on its ratios.
+std::string mixture(int count) {
+  std::string input = std::to_string(count) + "\n";
+  for (int i = 0; i < count; ++i) {
+    input += std::to_string(10 + i % 50) + " 1\n";
+  }
+  return input + "\n";
+}
+
+std::string as_terminal_shows(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    shown += c == '\n' ? "\r\n" : std::string(1, c);
+  }
+  return shown;
+}
+
+TEST(Terminal, ALongSolveShowsHowFarItIsAndClearsTheLineBeforeTheTable) {
+  if (MIXCAL_TESTS_EMULATED) {
+    GTEST_SKIP() << "a solve of 1999 equations takes minutes under an emulator";
+  }
+  const std::string input = mixture(2000);
+  const testing::ProgramRun plain = testing::run_program(input);
+  const ErrorStreamRun run = run_with_standard_error_on(ErrorStream::terminal, input);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.standard_output, plain.standard_output);
+
+  // Progress lines, each starting with a carriage return, then one run of blanks
+  // between two carriage returns that covers the last of them, then what a run
+  // without a terminal writes.
+  const std::string& shown = run.standard_error;
+  const std::string line_start = "\rmixcal: solving 1999 equations: ";
+  ASSERT_EQ(shown.rfind(line_start, 0), 0U) << shown.substr(0, 200);
+  const std::size_t last_line = shown.rfind(line_start);
+  const std::size_t clear = shown.find('\r', last_line + 1);
+  ASSERT_NE(clear, std::string::npos);
+  const std::size_t cleared = shown.find('\r', clear + 1);
+  ASSERT_NE(cleared, std::string::npos);
+  const std::string last_text = shown.substr(last_line + 1, clear - last_line - 1);
+  EXPECT_NE(last_text.find(" %"), std::string::npos) << last_text;
+  EXPECT_EQ(shown.substr(clear + 1, cleared - clear - 1), std::string(last_text.size(), ' '));
+  EXPECT_EQ(shown.substr(cleared + 1), as_terminal_shows(plain.standard_error));
+}
+
+TEST(Terminal, NoProgressLineOnAPipeOrForASmallMixture) {
+  if (!MIXCAL_TESTS_EMULATED) {
+    const std::string large = mixture(2000);
+    const ErrorStreamRun on_pipe = run_with_standard_error_on(ErrorStream::pipe, large);
+    EXPECT_EQ(on_pipe.exit_status, 0);
+    EXPECT_EQ(on_pipe.standard_error, testing::run_program(large).standard_error);
+  }
+  const ErrorStreamRun small = run_with_standard_error_on(ErrorStream::terminal, mixture(3));
+  EXPECT_EQ(small.exit_status, 0);
+  EXPECT_EQ(small.standard_error, "");
 }
 
 }  // namespace

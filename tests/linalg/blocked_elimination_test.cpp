@@ -204,5 +204,39 @@ TEST(BlockedElimination, RowsWithZeroMultiplierStayUntouchedRightOfThePanel) {
   EXPECT_EQ(x, expected);
 }
 
+TEST(BlockedElimination, ReportsItsProgressAfterEachPanelWithoutChangingTheResult) {
+  const std::int32_t n = 100;  // panels end after columns 32, 64, 96 and 100
+  Matrix a(static_cast<std::size_t>(n) * n);
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> entry(-1, 1);
+  for (double& value : a) {
+    value = entry(random);
+  }
+  std::vector<double> x(static_cast<std::size_t>(n), 1.0);
+  Matrix a_watched = a;
+  std::vector<double> x_watched = x;
+  std::vector<double> multipliers(static_cast<std::size_t>(n) * elimination_panel_width);
+
+  std::vector<double> reported;
+  const SolveProgress progress{
+      [](void* seen, double work_done) {
+        static_cast<std::vector<double>*>(seen)->push_back(work_done);
+      },
+      &reported};
+  ASSERT_EQ(eliminate_and_substitute(a_watched.data(), x_watched.data(), n, multipliers.data(),
+                                     &progress),
+            0);
+  ASSERT_EQ(eliminate_and_substitute(a.data(), x.data(), n, multipliers.data()), 0);
+  EXPECT_EQ(std::memcmp(x.data(), x_watched.data(), x.size() * sizeof(double)), 0);
+
+  // The share of the n^3 / 3 multiply-adds left with the trailing matrix gone.
+  const std::vector<double> expected = {1 - 0.68 * 0.68 * 0.68, 1 - 0.36 * 0.36 * 0.36,
+                                        1 - 0.04 * 0.04 * 0.04, 1.0};
+  ASSERT_EQ(reported.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(reported[i], expected[i], 1e-12) << "panel " << i + 1;
+  }
+}
+
 }  // namespace
 }  // namespace mixcal
