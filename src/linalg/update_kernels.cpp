@@ -44,45 +44,59 @@ void update_pair_exact(double* left, double* right, const double* t, double u_le
 
 double quotient_exact(double a, double d, double) { return quotient(a, d); }
 
-std::vector<UpdateKernels> usable_kernels() {
+}  // namespace
+
+CpuFeatures detected_cpu_features() {
+  CpuFeatures features;
+#if MIXCAL_HAS_X86_UPDATE_KERNELS
+  // Reports a feature only where the operating system also saves its registers.
+  __builtin_cpu_init();
+  features.avx2 = __builtin_cpu_supports("avx2") != 0;
+  features.fma = __builtin_cpu_supports("fma") != 0;
+  features.avx512f = __builtin_cpu_supports("avx512f") != 0;
+  features.avx512dq = __builtin_cpu_supports("avx512dq") != 0;
+#endif
+  return features;
+}
+
+std::vector<UpdateKernels> update_kernels_for([[maybe_unused]] const CpuFeatures& features) {
   std::vector<UpdateKernels> kernels{
       {"exact", update_rows_exact, update_pair_exact, quotient_exact, false, false}};
 #if MIXCAL_HAS_X86_UPDATE_KERNELS
-  if (cpu_has_avx2_fma()) {
+  if (features.avx2 && features.fma) {
     kernels.push_back(avx2_update_kernels());
   }
-  if (cpu_has_avx512()) {
+  if (features.avx512f && features.avx512dq && features.fma) {
     kernels.push_back(avx512_update_kernels());
   }
 #endif
 #if MIXCAL_HAS_NEON_UPDATE_KERNELS
-  kernels.push_back(neon_update_kernels());
+  kernels.push_back(neon_update_kernels());  // every ARM64 has it
 #endif
   return kernels;
 }
 
-}  // namespace
+const UpdateKernels& choose_update_kernels(std::span<const UpdateKernels> usable,
+                                           bool soft_exact) {
+  if (soft_exact) {
+    return usable.back();
+  }
+  for (std::size_t i = usable.size(); i-- > 1;) {
+    if (usable[i].beats_x87) {
+      return usable[i];
+    }
+  }
+  return usable.front();
+}
 
 std::span<const UpdateKernels> available_update_kernels() {
-  static const std::vector<UpdateKernels> kernels = usable_kernels();
+  static const std::vector<UpdateKernels> kernels = update_kernels_for(detected_cpu_features());
   return kernels;
 }
 
-// Against the software model any fused variant wins by one to two orders of magnitude;
-// against the x87 only those marked so.
 const UpdateKernels& selected_update_kernels() {
-  static const UpdateKernels& selected = []() -> const UpdateKernels& {
-    const std::span<const UpdateKernels> kernels = available_update_kernels();
-    if (MIXCAL_EXTENDED_SOFT) {
-      return kernels.back();
-    }
-    for (std::size_t i = kernels.size(); i-- > 1;) {
-      if (kernels[i].beats_x87) {
-        return kernels[i];
-      }
-    }
-    return kernels.front();
-  }();
+  static const UpdateKernels& selected =
+      choose_update_kernels(available_update_kernels(), MIXCAL_EXTENDED_SOFT != 0);
   return selected;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 namespace mixcal {
 
@@ -30,11 +31,33 @@ struct UpdateKernels {
   bool beats_x87;
 };
 
-// The variants this machine can run, the exact one (without fused multiply-add) first.
+// What a CPU offers that the fused variants need.
+struct CpuFeatures {
+  bool avx2 = false;
+  bool fma = false;
+  bool avx512f = false;
+  bool avx512dq = false;
+};
+
+// The features of the CPU this process runs on, as far as this process may use them
+// (all false on targets that have no such variants).
+CpuFeatures detected_cpu_features();
+
+// The variants a CPU with `features` can run, the exact one (without fused
+// multiply-add) first, then the fused ones from the narrowest to the widest.
+std::vector<UpdateKernels> update_kernels_for(const CpuFeatures& features);
+
+// The variant the solver takes from `usable` (as update_kernels_for lists them): with
+// the software model as the exact backend (`soft_exact`), the widest fused one, which
+// beats it by one to two orders of magnitude; with the x87, the widest one marked
+// beats_x87; else the exact one.
+const UpdateKernels& choose_update_kernels(std::span<const UpdateKernels> usable, bool soft_exact);
+
+// update_kernels_for(detected_cpu_features()), worked out once.
 std::span<const UpdateKernels> available_update_kernels();
 
-// The variant the solver uses: the widest fused one that is faster than the exact one
-// on this kind of machine, else the exact one. Chosen once, by the CPU's features.
+// choose_update_kernels(available_update_kernels(), the build's exact backend), chosen
+// once: the variant the solver uses.
 const UpdateKernels& selected_update_kernels();
 
 }  // namespace mixcal

@@ -14,10 +14,8 @@ namespace mixcal {
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define MIXCAL_HAS_X86_UPDATE_KERNELS 1
-UpdateKernels avx512_update_kernels();
-UpdateKernels avx2_update_kernels();
-bool cpu_has_avx512();    // AVX-512 F and DQ, with FMA, usable by this process
-bool cpu_has_avx2_fma();  // AVX2 and FMA, usable by this process
+UpdateKernels avx512_update_kernels();  // needs AVX-512 F and DQ, and FMA
+UpdateKernels avx2_update_kernels();    // needs AVX2 and FMA
 #endif
 
 #if defined(__aarch64__)

@@ -236,17 +236,6 @@ UpdateKernels avx2_update_kernels() {
   return {"avx2", update_rows_avx2, update_pair_avx2, quotient_fma, true, false};
 }
 
-bool cpu_has_avx512() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-         __builtin_cpu_supports("fma");
-}
-
-bool cpu_has_avx2_fma() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
-
 }  // namespace mixcal
 
 #endif

@@ -34,6 +34,7 @@ TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
       {"comma and blank after a value", "2\n10, 0.2\n20 ,0.8,\n\n", ""},
       {"comma then a blank between two values", "2\n18, 7\n46 3\n\n", ""},
       {"comma before a decimal", "2\n10,0.5\n18 0.5\n\n", ""},
+      {"point before a comma", "2\n18.,7\n46 3\n\n", ""},
       {"tabs and trailing blanks", "2\t\n10\t0.2  \n\t20\t0.8\t\n\n", ""},
       {"pair over two lines", "2\n10\n0.2\n20,\n0.8\n\n", ""},
       {"CR LF line ends", "2\r\n10 0.2\r\n20 0.8\r\n\r\n", ""},
@@ -82,6 +83,9 @@ TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
       {"values after the Enter line", "2\n10 1\n30 1\n\n\n 40 1 \n50 1\n",
        "mixcal: input line 6: \"40 1\" was not read: the run ended at an earlier line taken as "
        "the Enter to exit\n"},
+      {"rest of the count line with a comma and a blank", "1 18, 7\n18 0.7\n\n",
+       "mixcal: input line 1: ignored \"18, 7\" after the number of components (a whole "
+       "number)\n"},
       {"rest of the count line", "1 18 0.7\n18 0.7\n\n",
        "mixcal: input line 1: ignored \"18 0.7\" after the number of components (a whole "
        "number)\n"},

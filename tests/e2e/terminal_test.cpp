@@ -17,13 +17,42 @@
 namespace mixcal {
 namespace {
 
+// Waits for `child` to end, at most `limit_ms`, meanwhile reading what it writes to
+// `reading` (non-blocking) into `collected`, so that the program never blocks on it.
+// Returns the exit status, or -1 when the program was killed for taking too long.
+int wait_while_draining(pid_t child, int reading, int limit_ms, std::string& collected) {
+  fcntl(reading, F_SETFL, O_NONBLOCK);
+  const auto drain = [&] {
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = read(reading, chunk, sizeof chunk)) > 0) {
+      collected.append(chunk, static_cast<std::size_t>(got));
+    }
+  };
+  int wait_status = 0;
+  for (int waited_ms = 0; waitpid(child, &wait_status, WNOHANG) == 0; waited_ms += 10) {
+    if (waited_ms > limit_ms) {
+      kill(child, SIGKILL);
+      waitpid(child, &wait_status, 0);
+      ADD_FAILURE() << "the program did not end";
+      return -1;
+    }
+    drain();
+    usleep(10000);
+  }
+  drain();
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
 // The lines left unread on the terminal once the program has ended on `pasted`.
 struct TerminalRun {
   int exit_status = -1;
   std::string left_unread;
 };
 
-TerminalRun run_on_terminal(const std::string& pasted) {
+// Standard input is the terminal; standard output and standard error are the terminal
+// too, or with `output_to_file` go to a file, as with `mixcal > table.txt`.
+TerminalRun run_on_terminal(const std::string& pasted, bool output_to_file = false) {
   TerminalRun run;
   int controller = -1;
   int terminal = -1;
@@ -35,30 +64,20 @@ TerminalRun run_on_terminal(const std::string& pasted) {
   if (write(controller, pasted.data(), pasted.size()) != static_cast<ssize_t>(pasted.size())) {
     ADD_FAILURE() << "could not type into the terminal";
   }
+  const std::string output_path = "/tmp/mixcal_e2e_terminal_" + std::to_string(getpid()) + "_out";
   const pid_t child = fork();
   if (child == 0) {
+    const int output =
+        output_to_file ? open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : terminal;
     dup2(terminal, STDIN_FILENO);
-    dup2(terminal, STDOUT_FILENO);
-    dup2(terminal, STDERR_FILENO);
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
     close(controller);
     testing::exec_program();
   }
-  int wait_status = 0;
-  for (int waited_ms = 0; waitpid(child, &wait_status, WNOHANG) == 0; waited_ms += 10) {
-    if (waited_ms > 20000) {
-      kill(child, SIGKILL);
-      waitpid(child, &wait_status, 0);
-      ADD_FAILURE() << "the program did not end";
-      break;
-    }
-    // What the program writes and the terminal echoes is drained, so that neither blocks.
-    fcntl(controller, F_SETFL, O_NONBLOCK);
-    char chunk[4096];
-    while (read(controller, chunk, sizeof chunk) > 0) {
-    }
-    usleep(10000);
-  }
-  run.exit_status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  // What the program writes and the terminal echoes is drained, so that neither blocks.
+  std::string shown;
+  run.exit_status = wait_while_draining(child, controller, 20000, shown);
   // The shell would read next: whatever the terminal still holds.
   fcntl(terminal, F_SETFL, O_NONBLOCK);
   char chunk[4096];
@@ -68,13 +87,17 @@ TerminalRun run_on_terminal(const std::string& pasted) {
   }
   close(terminal);
   close(controller);
+  std::remove(output_path.c_str());
   return run;
 }
 
 TEST(Terminal, LinesPastedAheadOfAnInputErrorAreDiscarded) {
-  const TerminalRun run = run_on_terminal("2\n10 abc\necho pasted line\nls\n");
-  EXPECT_EQ(run.exit_status, 2);
-  EXPECT_EQ(run.left_unread, "");
+  // The input is what decides: standard output may be the terminal or a file.
+  for (const bool output_to_file : {false, true}) {
+    const TerminalRun run = run_on_terminal("2\n10 abc\necho pasted line\nls\n", output_to_file);
+    EXPECT_EQ(run.exit_status, 2) << "output to a file: " << output_to_file;
+    EXPECT_EQ(run.left_unread, "") << "output to a file: " << output_to_file;
+  }
 }
 
 TEST(Terminal, ACompletedRunLeavesWhatFollowsForTheShell) {
@@ -127,28 +150,8 @@ ErrorStreamRun run_with_standard_error_on(ErrorStream kind, const std::string& i
     testing::exec_program();
   }
   close(writing);
-  fcntl(reading, F_SETFL, O_NONBLOCK);
-  const auto drain = [&] {
-    char chunk[4096];
-    ssize_t got = 0;
-    while ((got = read(reading, chunk, sizeof chunk)) > 0) {
-      run.standard_error.append(chunk, static_cast<std::size_t>(got));
-    }
-  };
-  int wait_status = 0;
-  for (int waited_ms = 0; waitpid(child, &wait_status, WNOHANG) == 0; waited_ms += 10) {
-    if (waited_ms > 300000) {
-      kill(child, SIGKILL);
-      waitpid(child, &wait_status, 0);
-      ADD_FAILURE() << "the program did not end";
-      break;
-    }
-    drain();
-    usleep(10000);
-  }
-  drain();
+  run.exit_status = wait_while_draining(child, reading, 300000, run.standard_error);
   close(reading);
-  run.exit_status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   run.standard_output = testing::read_file(output_path);
   std::remove(input_path.c_str());
   std::remove(output_path.c_str());

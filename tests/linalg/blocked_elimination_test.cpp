@@ -188,20 +188,26 @@ TEST(BlockedElimination, MatchesTheTextbookOrderBitForBit) {
 }
 
 // 34 is the smallest order with a pair of columns right of the first panel. Every
-// multiplier of the identity is zero, so no row below the first may take 0 * inf.
+// multiplier of the identity is zero, so no row below the first may take 0 * inf. Each
+// variant is run: the vector ones skip zero multipliers by themselves, so only the
+// exact one sees whether the solver said that rows may be skipped.
 TEST(BlockedElimination, RowsWithZeroMultiplierStayUntouchedRightOfThePanel) {
   constexpr std::size_t n = 34;
-  Matrix a(n * n, 0.0);
+  Matrix identity(n * n, 0.0);
   for (std::size_t i = 0; i < n; ++i) {
-    a[i * n + i] = 1.0;
+    identity[i * n + i] = 1.0;
   }
-  a[32 * n + 0] = std::numeric_limits<double>::infinity();  // a(1, 33)
-  std::vector<double> x(n, 1.0);
-  std::vector<double> multipliers(n * static_cast<std::size_t>(elimination_panel_width));
-  ASSERT_EQ(eliminate_and_substitute(a.data(), x.data(), n, multipliers.data()), 0);
+  identity[32 * n + 0] = std::numeric_limits<double>::infinity();  // a(1, 33)
   std::vector<double> expected(n, 1.0);
   expected[0] = -std::numeric_limits<double>::infinity();
-  EXPECT_EQ(x, expected);
+  for (const UpdateKernels& kernels : available_update_kernels()) {
+    Matrix a = identity;
+    std::vector<double> x(n, 1.0);
+    std::vector<double> multipliers(n * static_cast<std::size_t>(elimination_panel_width));
+    ASSERT_EQ(eliminate_and_substitute(a.data(), x.data(), n, multipliers.data(), kernels), 0)
+        << kernels.name;
+    EXPECT_EQ(x, expected) << kernels.name;
+  }
 }
 
 TEST(BlockedElimination, ReportsItsProgressAfterEachPanelWithoutChangingTheResult) {

@@ -41,6 +41,7 @@ enum class Operands {
   exact_zeros,                  // a + t * b exactly zero, of either sign
   small_integers,               // exact, and multipliers that are zero
   integers_near_2_53,           // exact ties at bit 53
+  below_power_of_two,           // t * b just above 2^k, the sum near the midpoint below it
 };
 
 constexpr Operands all_operands[] = {Operands::uniform,
@@ -53,7 +54,8 @@ constexpr Operands all_operands[] = {Operands::uniform,
                                      Operands::specials,
                                      Operands::exact_zeros,
                                      Operands::small_integers,
-                                     Operands::integers_near_2_53};
+                                     Operands::integers_near_2_53,
+                                     Operands::below_power_of_two};
 
 const char* name_of(Operands kind) {
   switch (kind) {
@@ -79,6 +81,8 @@ const char* name_of(Operands kind) {
       return "small integers";
     case Operands::integers_near_2_53:
       return "integers near 2^53";
+    case Operands::below_power_of_two:
+      return "below a power of two";
   }
   return "";
 }
@@ -197,6 +201,9 @@ class OperandGenerator {
           block.t[i] = sign() * static_cast<double>(1 + generator_() % 7);
         }
         break;
+      case Operands::below_power_of_two:
+        fill_below_power_of_two(block);
+        break;
     }
   }
 
@@ -211,6 +218,35 @@ class OperandGenerator {
     const double r = std::fma(t, b, d) + er;
     const double half_gap = std::ldexp(0.5, std::ilogb(f) - 52);
     return std::isnormal(f) && std::fabs(half_gap - std::fabs(r)) < std::ldexp(std::fabs(f), -57);
+  }
+
+  // Scaled by powers of two and with either sign, each row is: t * b a little above 2,
+  // with all 106 bits of its product (b has random bits), and a placed so that the exact
+  // sum lies within four units of 2^-63 of 2 - 2^-53, the midpoint below 2. The FMA gives
+  // 2 or the double below it; rounding t * b to 64 bits first can move the 64-bit
+  // evaluation to the other side; and the gap below f = 2 is half the gap above it.
+  void fill_below_power_of_two(Block& block) {
+    const double b = significand();
+    const int b_exponent = static_cast<int>(generator_() % 200) - 100;
+    block.b = sign() * std::ldexp(b, b_exponent);
+    double least_t = 2.0 / b;
+    if (std::fma(least_t, b, -2.0) < 0) {
+      least_t = std::nextafter(least_t, 4.0);
+    }
+    for (std::size_t i = 0; i < block.a.size(); ++i) {
+      // Up to 2^24 units above the least t whose product reaches 2.
+      const double t = least_t + std::ldexp(static_cast<double>(generator_() % (1U << 24)),
+                                            std::ilogb(least_t) - 52);
+      const double product = t * b;
+      const double product_error = std::fma(t, b, -product);  // t * b = product + error
+      const double units = static_cast<double>(static_cast<int>(generator_() % 9) - 4);
+      // Exact but for the last term, whose rounding (below 2^-79) hardly moves the sum.
+      const double a = (((2.0 - product) - 0x1p-53) + units * 0x1p-63) - product_error;
+      const int scale = static_cast<int>(generator_() % 200) - 100;
+      const double side = sign();
+      block.t[i] = side * std::copysign(std::ldexp(t, scale), block.b);
+      block.a[i] = side * std::ldexp(a, scale + b_exponent);
+    }
   }
 
   double sign() { return generator_() % 2 == 0 ? 1.0 : -1.0; }
@@ -517,6 +553,56 @@ TEST(FusedQuotient, MatchesTheExtendedEvaluationBitForBit) {
     if (kernels[v].fused) {
       EXPECT_GT(without_margin[v], 0) << kernels[v].name;
     }
+  }
+}
+
+// Which variants a CPU can run and which one the solver takes are worked out from its
+// features alone, so every kind of CPU is checked here whatever this one has: a variant
+// offered to a CPU without its instructions would end the program with SIGILL there.
+TEST(UpdateKernelSelection, FollowsTheCpuFeaturesAndTheExactBackend) {
+  struct Case {
+    const char* name;
+    CpuFeatures features;
+    std::vector<std::string> usable;
+    const char* native_choice;  // with the x87 as the exact backend
+    const char* soft_choice;    // with the software model
+  };
+#if defined(__x86_64__)
+  const Case cases[] = {
+      {"no AVX", {}, {"exact"}, "exact", "exact"},
+      {"AVX2 without FMA", {.avx2 = true}, {"exact"}, "exact", "exact"},
+      {"FMA without AVX2", {.fma = true}, {"exact"}, "exact", "exact"},
+      {"AVX2 with FMA", {.avx2 = true, .fma = true}, {"exact", "avx2"}, "exact", "avx2"},
+      {"AVX-512 F without DQ",
+       {.avx2 = true, .fma = true, .avx512f = true},
+       {"exact", "avx2"},
+       "exact",
+       "avx2"},
+      {"AVX-512 F and DQ",
+       {.avx2 = true, .fma = true, .avx512f = true, .avx512dq = true},
+       {"exact", "avx2", "avx512"},
+       "avx512",
+       "avx512"},
+  };
+#elif defined(__aarch64__)
+  const Case cases[] = {
+      {"any ARM64", {}, {"exact", "neon"}, "exact", "neon"},
+  };
+#else
+  const Case cases[] = {
+      {"no fused variant here", {.avx2 = true, .fma = true}, {"exact"}, "exact", "exact"},
+  };
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<UpdateKernels> usable = update_kernels_for(c.features);
+    std::vector<std::string> names;
+    for (const UpdateKernels& kernels : usable) {
+      names.emplace_back(kernels.name);
+    }
+    EXPECT_EQ(names, c.usable);
+    EXPECT_STREQ(choose_update_kernels(usable, false).name, c.native_choice);
+    EXPECT_STREQ(choose_update_kernels(usable, true).name, c.soft_choice);
   }
 }
 
