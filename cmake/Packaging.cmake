@@ -1,24 +1,97 @@
-# Packages made by CPack: a .tar.gz of the installed tree and a Debian package.
+# What the packages hold, and the packages CPack makes: on Linux a .tar.gz of the
+# installed tree and a Debian package that lintian accepts, for Windows a .zip to
+# unpack and run. Everything dated takes its date from SOURCE_DATE_EPOCH when it is set
+# (scripts/release sets it from the commit), so that a release can be rebuilt to the
+# same bytes.
+
+set(MIXCAL_MAINTAINER "mixcal developers <maintainers@mixcal.invalid>"
+    CACHE STRING "The packages' maintainer, as: name <address>")
+# string(TIMESTAMP) reads SOURCE_DATE_EPOCH by itself.
+string(TIMESTAMP MIXCAL_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+
+set(packaged ${PROJECT_BINARY_DIR}/packaged)
+
+if(WIN32)
+  # One folder: the program, and text files with Windows line ends beside it.
+  install(TARGETS mixcal RUNTIME DESTINATION .)
+  configure_file(packaging/windows/README.txt.in ${packaged}/README.unix.txt @ONLY)
+  set(windows_texts ${packaged}/README.txt ${packaged}/LICENSE.txt)
+  add_custom_command(
+    OUTPUT ${windows_texts}
+    COMMAND ${CMAKE_COMMAND} -DIN=${packaged}/README.unix.txt -DOUT=${packaged}/README.txt
+            -P ${PROJECT_SOURCE_DIR}/cmake/CrLfCopy.cmake
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/LICENSE -DOUT=${packaged}/LICENSE.txt
+            -P ${PROJECT_SOURCE_DIR}/cmake/CrLfCopy.cmake
+    DEPENDS ${packaged}/README.unix.txt LICENSE cmake/CrLfCopy.cmake
+    COMMENT "Texts with CR LF line ends for the Windows package")
+  find_program(MIXCAL_MANDOC mandoc)
+  if(MIXCAL_MANDOC)
+    add_custom_command(
+      OUTPUT ${packaged}/mixcal.html
+      COMMAND ${MIXCAL_MANDOC} -Thtml ${PROJECT_SOURCE_DIR}/man/mixcal.1 > ${packaged}/mixcal.html
+      DEPENDS man/mixcal.1
+      COMMENT "The manual as HTML for the Windows package")
+    list(APPEND windows_texts ${packaged}/mixcal.html)
+  else()
+    message(STATUS "mandoc not found: the Windows package will lack the manual")
+  endif()
+  add_custom_target(packaged_files ALL DEPENDS ${windows_texts})
+  install(FILES ${windows_texts} DESTINATION .)
+else()
+  include(GNUInstallDirs)
+  install(TARGETS mixcal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  configure_file(packaging/debian/changelog.in ${packaged}/changelog @ONLY)
+  configure_file(packaging/debian/copyright.in ${packaged}/copyright @ONLY)
+  # gzip -n keeps the file's name and time out of the archive.
+  add_custom_command(
+    OUTPUT ${packaged}/mixcal.1.gz ${packaged}/changelog.gz
+    COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/man/mixcal.1 > ${packaged}/mixcal.1.gz
+    COMMAND gzip -9 -n -c ${packaged}/changelog > ${packaged}/changelog.gz
+    DEPENDS man/mixcal.1 ${packaged}/changelog
+    COMMENT "Compressed manual page and changelog")
+  add_custom_target(packaged_files ALL DEPENDS ${packaged}/mixcal.1.gz ${packaged}/changelog.gz)
+  install(FILES ${packaged}/mixcal.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${packaged}/copyright ${packaged}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
 set(CPACK_PACKAGE_NAME "mixcal")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_VENDOR "mixcal developers")
-set(CPACK_PACKAGE_CONTACT "mixcal developers <maintainers@mixcal.invalid>")
+set(CPACK_PACKAGE_VENDOR "the mixcal authors")
+set(CPACK_PACKAGE_CONTACT "${MIXCAL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert a mixture's weight ratios to mole ratios")
+# Lines of at most 80 columns, as Debian's description field wants them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "mixcal is a console utility for chemists and process engineers. It reads the number "
-    "of components of a mixture and each component's molar mass and weight ratio, and "
-    "prints the mole ratios in a fixed-column table. It solves the reference-component "
-    "linear system by Gaussian elimination with partial pivoting in extended precision.")
+    "mixcal is a console utility for chemists and process engineers. It reads the\n"
+    "number of components of a mixture and each component's molar mass and weight\n"
+    "ratio, and prints the mole ratios in a fixed-column table. It solves the\n"
+    "reference-component linear system by Gaussian elimination with partial\n"
+    "pivoting, every expression evaluated with a 64-bit significand, so that the\n"
+    "printed digits are the same on every platform. Input it cannot read is an\n"
+    "error, never a guess, and input that makes the table untrustworthy is named on\n"
+    "standard error.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
-set(CPACK_GENERATOR "TGZ;DEB")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_FILE_NAME "mixcal-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+# Strips what a stripped program still carries (the compilers' .comment) from the
+# staged copy; the objcopy of the target.
+set(CPACK_MIXCAL_OBJCOPY "${CMAKE_OBJCOPY}")
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/TrimPackagedProgram.cmake")
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION "science")
-set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The C and C++ runtime dependencies are read off the binary.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(WIN32)
+  set(CPACK_GENERATOR "ZIP")
+  set(CPACK_PACKAGE_FILE_NAME "mixcal-${PROJECT_VERSION}-windows-x86_64")
+else()
+  set(CPACK_GENERATOR "TGZ;DEB")
+  set(CPACK_PACKAGE_FILE_NAME
+      "mixcal-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MIXCAL_MAINTAINER}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION "science")
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+  # The C and C++ runtime dependencies are read off the binary.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 
 include(CPack)
