@@ -89,10 +89,13 @@ void run_dialogue() {
   // A long solve says how far it is on the terminal; the line is gone before the table.
   ProgressLine progress_line = start_progress_line(n - 1);
   const SolveProgress progress{&progress_panel_done, &progress_line};
-  const std::int32_t zero_pivot_step = convert_weight_to_mole(workspace, &progress);
+  const SolveStatus solved = convert_weight_to_mole(workspace, &progress);
   clear_progress_line(progress_line);
-  if (zero_pivot_step != 0) {
-    stop_with_zero_pivot_report(zero_pivot_step, workspace);
+  if (solved.storage_refused) {
+    stop_with_message(ExitStatus::storage_failure, storage_refused_message);
+  }
+  if (solved.zero_pivot_step != 0) {
+    stop_with_zero_pivot_report(solved.zero_pivot_step, workspace);
   }
 
   write_empty_line();

@@ -1,6 +1,8 @@
 #include "console/free_form_reader.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <iterator>
 
 #include "console/number_syntax.h"
 
@@ -28,9 +30,13 @@ int get_byte(InputSource& source) {
 }
 
 void unget_byte(InputSource& source, int c) {
-  if (c != EOF) {
-    source.pending[source.pending_count++] = c;
+  if (c == EOF) {
+    return;
   }
+  if (source.pending_count == static_cast<int>(std::size(source.pending))) {
+    std::abort();  // more given back than the reader ever reads ahead: a programming error
+  }
+  source.pending[source.pending_count++] = c;
 }
 
 // Files saved by some editors begin with the UTF-8 encoding of U+FEFF.

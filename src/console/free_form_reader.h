@@ -40,7 +40,9 @@ struct InputSource {
   std::FILE* stream = nullptr;
   std::int64_t line_number = 1;  // line that the next character belongs to
   bool at_start = true;          // nothing read yet: a byte-order mark may come
-  int pending[4] = {};           // bytes read ahead and given back, the next one last
+  // Bytes read ahead and given back, the next one last: at most three at a time (a
+  // partial byte-order mark), or one (the byte after a carriage return).
+  int pending[3] = {};
   int pending_count = 0;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Ending the run. Every way out of the process goes through here, so that output that
-// could not be written is never reported as success.
+// could not be written is never reported as success; only a programming error (a
+// malformed layout of the program's own) aborts instead.
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "console/stop.h"
-#include "linalg/storage_or_stop.h"
+#include "linalg/double_storage.h"
 
 namespace mixcal {
 
@@ -21,7 +21,11 @@ DoubleStorage obtain_array(std::int32_t rows, std::int32_t columns, InitialValue
     stop_with_message(ExitStatus::storage_failure,
                       "Integer overflow when calculating the amount of memory to allocate");
   }
-  return obtain_doubles_or_stop(static_cast<std::size_t>(elements), initial);
+  DoubleStorage storage = allocate_doubles(static_cast<std::size_t>(elements), initial);
+  if (!storage) {
+    stop_with_message(ExitStatus::storage_failure, storage_refused_message);
+  }
+  return storage;
 }
 
 Vector obtain_vector(std::int32_t size) {
@@ -37,8 +41,8 @@ ColumnMajorMatrix obtain_matrix(std::int32_t rows, std::int32_t columns, Initial
 ConversionWorkspace obtain_workspace(std::int32_t n) {
   const std::int32_t m = n - 1;
   ConversionWorkspace workspace;
-  // Obtained one by one in this order, so that a failure names the first array that
-  // does not fit.
+  // Obtained one by one in this order, so that the size check stops the run at the
+  // first array that does not fit, before any later one is asked for.
   workspace.mole_ratio = obtain_vector(n);
   workspace.molar_weight_array = obtain_vector(n);
   workspace.reduced_molar_weight_array = obtain_matrix(1, m, InitialValue::unspecified);

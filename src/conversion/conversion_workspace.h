@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "linalg/column_major_matrix.h"
 #include "linalg/vector.h"
@@ -10,6 +11,9 @@ namespace mixcal {
 // Largest element count of one workspace array: its size in bytes, at 8 bytes per
 // element, still fits in 32 bits.
 inline constexpr std::int64_t max_array_elements = 0x1FFFFFFF;
+
+// The report of memory refused, by the workspace or by the solver's working storage.
+inline constexpr std::string_view storage_refused_message = "Allocation would exceed memory limit";
 
 // Whether an array of rows x columns elements (both >= 0) is within max_array_elements.
 bool passes_size_check(std::int32_t rows, std::int32_t columns);
@@ -30,7 +34,7 @@ struct ConversionWorkspace {
 // diag_mat filled with zeros and the rest left unset. Each array's element count is
 // checked first: above max_array_elements the run stops with "Integer overflow when
 // calculating the amount of memory to allocate"; a refused request stops it with
-// "Allocation would exceed memory limit" (both ExitStatus::storage_failure).
+// storage_refused_message (both ExitStatus::storage_failure).
 ConversionWorkspace obtain_workspace(std::int32_t n);
 
 }  // namespace mixcal

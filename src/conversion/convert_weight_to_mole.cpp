@@ -63,21 +63,19 @@ void close_reference_component(ConversionWorkspace& workspace) {
   workspace.mole_ratio(1) = difference(1.0, others);
 }
 
-std::int32_t convert_weight_to_mole(ConversionWorkspace& workspace,
-                                    const SolveProgress* progress) {
+SolveStatus convert_weight_to_mole(ConversionWorkspace& workspace, const SolveProgress* progress) {
   assemble_reference_system(workspace);
   // Mole ratios of components 2..n, written in place into mole_ratio.
   const std::int32_t m = workspace.mole_ratio.size - 1;
   if (m > 0) {
-    const std::int32_t zero_pivot_step =
-        solution(workspace.mat, workspace.weight_ratio_array.column_data(1) + 1,
-                 &workspace.mole_ratio(2), m, progress);
-    if (zero_pivot_step != 0) {
-      return zero_pivot_step;
+    const SolveStatus status = solution(workspace.mat, workspace.weight_ratio_array.column_data(1) + 1,
+                                        &workspace.mole_ratio(2), m, progress);
+    if (status.zero_pivot_step != 0 || status.storage_refused) {
+      return status;
     }
   }
   close_reference_component(workspace);
-  return 0;
+  return {};
 }
 
 bool weight_ratios_sum_to_zero(const ConversionWorkspace& workspace) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "conversion/conversion_workspace.h"
+#include "linalg/solution.h"
 #include "linalg/solve_progress.h"
 
 namespace mixcal {
@@ -17,11 +18,11 @@ namespace mixcal {
 //
 // On return mole_ratio holds the result and weight_ratio_array the normalised weight
 // ratios; molar_weight_array is unchanged. Nothing is validated: zero or non-finite
-// values flow through to the result. Returns 0, or the step (from 1) at which the
-// solver met a zero pivot; mole_ratio is then incomplete. `progress`, when given, is
-// told how far the solve is.
-[[nodiscard]] std::int32_t convert_weight_to_mole(ConversionWorkspace& workspace,
-                                                  const SolveProgress* progress = nullptr);
+// values flow through to the result. Returns the solver's status: when it met a zero
+// pivot or could not obtain its working storage, mole_ratio is incomplete. `progress`,
+// when given, is told how far the solve is.
+[[nodiscard]] SolveStatus convert_weight_to_mole(ConversionWorkspace& workspace,
+                                                 const SolveProgress* progress = nullptr);
 
 // Whether the typed weight ratios sum to zero, added as the conversion adds them: the
 // normalisation then divides by zero. Call before convert_weight_to_mole.

@@ -34,7 +34,7 @@ ConversionWorkspace typed(const std::vector<Component>& components) {
 
 ConversionWorkspace converted(const std::vector<Component>& components) {
   ConversionWorkspace workspace = typed(components);
-  EXPECT_EQ(convert_weight_to_mole(workspace), 0);
+  EXPECT_EQ(convert_weight_to_mole(workspace).zero_pivot_step, 0);
   return workspace;
 }
 
@@ -121,7 +121,7 @@ TEST(ConvertWeightToMole, AZeroPivotIsReturnedWithTheComponentsThatCauseIt) {
   };
   for (const Case& c : cases) {
     ConversionWorkspace workspace = typed(c.components);
-    EXPECT_EQ(convert_weight_to_mole(workspace), c.step) << c.name;
+    EXPECT_EQ(convert_weight_to_mole(workspace).zero_pivot_step, c.step) << c.name;
     EXPECT_EQ(components_making_system_singular(workspace), c.causes) << c.name;
   }
 }

@@ -52,6 +52,24 @@ TEST(StorageLimits, ARefusedRequestIsReportedNotCrashedOn) {
   EXPECT_EQ(run.standard_error, "mixcal: Allocation would exceed memory limit\n");
 }
 
+TEST(StorageLimits, ASolverRefusedItsWorkingCopyIsReportedAfterTheInput) {
+  if (MIXCAL_UNDER_ASAN || MIXCAL_TESTS_EMULATED) {
+    GTEST_SKIP() << "an address-space limit conflicts with AddressSanitizer's shadow memory "
+                    "and is ignored by qemu-user";
+  }
+  // 3000 components: the workspace's three 2999^2 matrices (216 MB) fit in 260 MB of
+  // address space; the solver's copy (another 72 MB) does not.
+  std::string input = "3000\n";
+  for (int i = 0; i < 3000; ++i) {
+    input += "10 1\n";
+  }
+  const ProgramRun run = run_program(input + "\n", {.shell_prefix = "ulimit -v 260000;"});
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_EQ(run.standard_output.rfind(banner + prompt_1, 0), 0U);
+  EXPECT_EQ(run.standard_output.find("Component"), std::string::npos);  // no table
+  EXPECT_EQ(run.standard_error, "mixcal: Allocation would exceed memory limit\n");
+}
+
 TEST(EndlessInput, DevZeroEndsAtOnceWithAnInputError) {
   const ProgramRun run = run_program("", {.input_path = "/dev/zero", .shell_prefix = time_limit});
   std::string forty_nul_bytes;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -23,7 +25,9 @@ using testing::matrix_from_rows;
 // Solves a system that has a solution: no zero pivot may come.
 std::vector<double> solve(const ColumnMajorMatrix& a, const std::vector<double>& b) {
   std::vector<double> x(b.size(), -1.0);
-  EXPECT_EQ(solution(a, b.data(), x.data(), a.rows), 0);
+  const SolveStatus status = solution(a, b.data(), x.data(), a.rows);
+  EXPECT_EQ(status.zero_pivot_step, 0);
+  EXPECT_FALSE(status.storage_refused);
   return x;
 }
 
@@ -63,7 +67,7 @@ TEST(Solution, SolvesTheWorkedSystems) {
 TEST(Solution, OrderZeroComputesNothing) {
   ColumnMajorMatrix a = allocate_matrix(0, 0);
   double x = 42.0;
-  EXPECT_EQ(solution(a, nullptr, &x, 0), 0);
+  EXPECT_EQ(solution(a, nullptr, &x, 0).zero_pivot_step, 0);
   EXPECT_EQ(x, 42.0);
 }
 
@@ -98,7 +102,7 @@ TEST(Solution, RowsWithAZeroInThePivotColumnAreNotUpdated) {
   EXPECT_EQ(x[0], -inf);
 }
 
-TEST(Solution, ANaNCandidateIsNeverChosenAndElimintationGoesOn) {
+TEST(Solution, ANaNCandidateIsNeverChosenAndEliminationGoesOn) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   // NaN on the diagonal stays the pivot; every result is then NaN, no report.
   std::vector<double> x = solve(matrix_from_rows({{nan, 1}, {5, 1}}), {1, 1});
@@ -126,11 +130,12 @@ TEST(Solution, AZeroPivotEndsTheSolveAndReturnsItsStep) {
   for (const Case& c : cases) {
     std::vector<double> b(static_cast<std::size_t>(c.a.rows), 1.0);
     std::vector<double> x(b.size());
-    EXPECT_EQ(solution(c.a, b.data(), x.data(), c.a.rows), c.step) << c.name;
+    EXPECT_EQ(solution(c.a, b.data(), x.data(), c.a.rows).zero_pivot_step, c.step) << c.name;
   }
 }
 
-TEST(SolutionDeathTest, WorkingStorageThatCannotBeObtainedStopsTheRun) {
+// Its own process, since the address-space limit stays with it.
+TEST(SolutionDeathTest, WorkingStorageThatCannotBeObtainedIsReportedToTheCaller) {
   if (const char* reason = testing::address_space_limit_unavailable()) {
     GTEST_SKIP() << reason;
   }
@@ -141,11 +146,13 @@ TEST(SolutionDeathTest, WorkingStorageThatCannotBeObtainedStopsTheRun) {
         allocate_doubles(std::size_t{20000} * 20000, InitialValue::unspecified), 20000, 20000};
     testing::limit_address_space(std::uint64_t{4} << 30);
     std::vector<double> b(20000, 1.0);
-    std::vector<double> x(20000);
-    static_cast<void>(solution(big, b.data(), x.data(), 20000));
+    std::vector<double> x(20000, -1.0);
+    const SolveStatus status = solution(big, b.data(), x.data(), 20000);
+    const bool untouched = x[0] == -1.0 && x[19999] == -1.0;
+    std::fprintf(stderr, "refused %d, x untouched %d\n", status.storage_refused, untouched);
+    std::exit(status.storage_refused && untouched && status.zero_pivot_step == 0 ? 0 : 1);
   };
-  EXPECT_EXIT(limited(), ::testing::ExitedWithCode(3),
-              "^mixcal: Allocation would exceed memory limit\n$");
+  EXPECT_EXIT(limited(), ::testing::ExitedWithCode(0), "refused 1, x untouched 1");
 }
 
 // Random systems, solved and checked by their scaled residual
