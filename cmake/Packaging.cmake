@@ -10,6 +10,8 @@ set(MIXCAL_MAINTAINER "mixcal developers <maintainers@mixcal.invalid>"
 string(TIMESTAMP MIXCAL_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 
 set(packaged ${PROJECT_BINARY_DIR}/packaged)
+# The manual names the version in its footer.
+configure_file(man/mixcal.1 ${packaged}/mixcal.1 @ONLY)
 
 if(WIN32)
   # One folder: the program, and text files with Windows line ends beside it.
@@ -28,8 +30,8 @@ if(WIN32)
   if(MIXCAL_MANDOC)
     add_custom_command(
       OUTPUT ${packaged}/mixcal.html
-      COMMAND ${MIXCAL_MANDOC} -Thtml ${PROJECT_SOURCE_DIR}/man/mixcal.1 > ${packaged}/mixcal.html
-      DEPENDS man/mixcal.1
+      COMMAND ${MIXCAL_MANDOC} -Thtml ${packaged}/mixcal.1 > ${packaged}/mixcal.html
+      DEPENDS ${packaged}/mixcal.1
       COMMENT "The manual as HTML for the Windows package")
     list(APPEND windows_texts ${packaged}/mixcal.html)
   else()
@@ -45,9 +47,9 @@ else()
   # gzip -n keeps the file's name and time out of the archive.
   add_custom_command(
     OUTPUT ${packaged}/mixcal.1.gz ${packaged}/changelog.gz
-    COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/man/mixcal.1 > ${packaged}/mixcal.1.gz
+    COMMAND gzip -9 -n -c ${packaged}/mixcal.1 > ${packaged}/mixcal.1.gz
     COMMAND gzip -9 -n -c ${packaged}/changelog > ${packaged}/changelog.gz
-    DEPENDS man/mixcal.1 ${packaged}/changelog
+    DEPENDS ${packaged}/mixcal.1 ${packaged}/changelog
     COMMENT "Compressed manual page and changelog")
   add_custom_target(packaged_files ALL DEPENDS ${packaged}/mixcal.1.gz ${packaged}/changelog.gz)
   install(FILES ${packaged}/mixcal.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
