@@ -42,6 +42,7 @@ enum class Operands {
   small_integers,               // exact, and multipliers that are zero
   integers_near_2_53,           // exact ties at bit 53
   below_power_of_two,           // t * b just above 2^k, the sum near the midpoint below it
+  subnormal_b,                  // b subnormal and t huge, the sum near a double midpoint
 };
 
 constexpr Operands all_operands[] = {Operands::uniform,
@@ -55,7 +56,8 @@ constexpr Operands all_operands[] = {Operands::uniform,
                                      Operands::exact_zeros,
                                      Operands::small_integers,
                                      Operands::integers_near_2_53,
-                                     Operands::below_power_of_two};
+                                     Operands::below_power_of_two,
+                                     Operands::subnormal_b};
 
 const char* name_of(Operands kind) {
   switch (kind) {
@@ -83,6 +85,8 @@ const char* name_of(Operands kind) {
       return "integers near 2^53";
     case Operands::below_power_of_two:
       return "below a power of two";
+    case Operands::subnormal_b:
+      return "subnormal b";
   }
   return "";
 }
@@ -204,6 +208,9 @@ class OperandGenerator {
       case Operands::below_power_of_two:
         fill_below_power_of_two(block);
         break;
+      case Operands::subnormal_b:
+        fill_subnormal_b(block);
+        break;
     }
   }
 
@@ -246,6 +253,25 @@ class OperandGenerator {
       const double side = sign();
       block.t[i] = side * std::copysign(std::ldexp(t, scale), block.b);
       block.a[i] = side * std::ldexp(a, scale + b_exponent);
+    }
+  }
+
+  // b subnormal, with up to 52 significant bits, and t large enough that t * b is
+  // ordinary (2^-20 to 2^20); a placed so that the exact sum lies near the midpoint
+  // above a double. margin * |b| is then far below the smallest normal double, where
+  // rounding it loses all of its relative precision.
+  void fill_subnormal_b(Block& block) {
+    block.b = sign() * std::ldexp(static_cast<double>((generator_() >> 12) | 1),
+                                  -1074 - static_cast<int>(generator_() % 8));
+    for (std::size_t i = 0; i < block.a.size(); ++i) {
+      const int e = static_cast<int>(generator_() % 40) - 20;
+      const double t = sign() * std::ldexp(significand(), e - std::ilogb(block.b));
+      const double product = t * block.b;
+      const double product_error = std::fma(t, block.b, -product);
+      const double a = sign() * std::ldexp(significand(), e + 1 + static_cast<int>(generator_() % 4));
+      const double half_gap = std::ldexp(0.5, std::ilogb(a + product) - 52);
+      block.t[i] = t;
+      block.a[i] = a + (half_gap - product_error);
     }
   }
 
