@@ -5,6 +5,9 @@
 #ifdef _WIN32
 #include <io.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <stdio_ext.h>
+#endif
 
 namespace mixcal {
 
@@ -26,6 +29,8 @@ std::size_t buffered_bytes(std::FILE* stream) {
   return static_cast<std::size_t>(stream->_IO_read_end - stream->_IO_read_ptr);
 #elif defined(_WIN32) && !defined(_UCRT)
   return stream->_cnt > 0 ? static_cast<std::size_t>(stream->_cnt) : 0;
+#elif defined(__EMSCRIPTEN__)
+  return __freadahead(stream);  // musl's
 #else
   (void)stream;
   return 0;

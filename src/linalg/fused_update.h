@@ -56,10 +56,11 @@
 // Halving the margin lets wrong results through on adversarial operands, and so does
 // taking the gap above f for hb, or letting margin |b| underflow; the tests show each.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "linalg/bit_pattern.h"
 
 namespace mixcal {
 
@@ -72,7 +73,7 @@ inline constexpr std::uint64_t magnitude_mask = 0x7fffffffffffffff;
 inline constexpr double half_gap_factor = 0x1p-53 - 0x1p-63 - 0x1p-83;
 // bits(hb) - hb_to_rhs = bits(hb * half_gap_factor) for a power of two hb.
 inline constexpr std::uint64_t hb_to_rhs =
-    std::bit_cast<std::uint64_t>(1.0) - std::bit_cast<std::uint64_t>(half_gap_factor);
+    bits_of(1.0) - bits_of(half_gap_factor);
 
 }  // namespace fused_detail
 
@@ -118,9 +119,9 @@ inline bool try_fused_update(double a, double t, const FusedUpdateColumn& column
   // |V - f| + what the 64-bit evaluation's roundings may add, rounded once
   const double lhs = fma(magnitude_t, column.scaled_b, std::fabs(r));
   // hb: f's bits minus one, so that a power of two f takes the smaller gap below it
-  const std::uint64_t hb_bits = (std::bit_cast<std::uint64_t>(f) - 1) & exponent_mask;
+  const std::uint64_t hb_bits = (bits_of(f) - 1) & exponent_mask;
   // hb * C, by the exponent; negative below hb = 2^-969, where the test must fail
-  const double rhs = std::bit_cast<double>(hb_bits - hb_to_rhs);
+  const double rhs = double_of_bits(hb_bits - hb_to_rhs);
   result = f;
   return lhs < rhs && magnitude_t * column.magnitude_b >= fused_update_least_product;
 }
@@ -155,7 +156,7 @@ inline bool try_fused_quotient(double a, double d, Fma fma, double margin, doubl
   }
   const double magnitude_a = std::fabs(a);
   // As in try_fused_update: the smaller gap below a power of two q.
-  const double hb = std::bit_cast<double>((std::bit_cast<std::uint64_t>(q) - 1) & exponent_mask);
+  const double hb = double_of_bits((bits_of(q) - 1) & exponent_mask);
   if (!(magnitude_a >= 0x1p-900 && hb >= 0x1p-968 && hb <= 0x1p1023)) {
     return false;
   }

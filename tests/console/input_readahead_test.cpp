@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #ifndef _WIN32
@@ -12,13 +13,18 @@
 namespace mixcal {
 namespace {
 
+// A named file: in WebAssembly an unlinked one (as std::tmpfile makes) cannot be
+// looked at.
 TEST(InputReadahead, ARegularFileMayBeScannedToTheLimit) {
-  std::FILE* file = std::tmpfile();
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "mixcal_input_readahead_test.txt";
+  std::FILE* file = std::fopen(path.string().c_str(), "w+");
   ASSERT_NE(file, nullptr);
   std::fputs("2\n10 1\n", file);
   std::rewind(file);
   EXPECT_EQ(bytes_readable_without_waiting(file), regular_file_scan_limit);
   std::fclose(file);
+  std::filesystem::remove(path);
 }
 
 #if defined(__GLIBC__)

@@ -7,6 +7,8 @@
 
 #include "console/program_layouts.h"
 
+#include "death_tests.h"
+
 namespace mixcal {
 namespace {
 

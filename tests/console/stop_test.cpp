@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "death_tests.h"
+
 namespace mixcal {
 namespace {
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +9,11 @@
 
 #include "address_space_limit.h"
 #include "conversion/conversion_workspace.h"
+#include "linalg/bit_pattern.h"
 #include "conversion/convert_weight_to_mole.h"
 #include "sanitizers.h"
+
+#include "death_tests.h"
 
 namespace mixcal {
 namespace {
@@ -87,8 +89,8 @@ TEST(ConvertWeightToMole, AssemblesTheReferenceComponentSystem) {
   for (std::int32_t r = 1; r <= 2; ++r) {
     EXPECT_EQ(workspace.reduced_molar_weight_array(1, r), r == 1 ? -1.0 : -3.0);
     for (std::int32_t c = 1; c <= 2; ++c) {
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(workspace.mat(r, c)),
-                std::bit_cast<std::uint64_t>(expected_mat[r - 1][c - 1]))
+      EXPECT_EQ(bits_of(workspace.mat(r, c)),
+                bits_of(expected_mat[r - 1][c - 1]))
           << "mat(" << r << ", " << c << ") = " << std::hexfloat << workspace.mat(r, c);
       EXPECT_EQ(workspace.diag_mat(r, c), r == c ? (r == 1 ? 2.0 : 4.0) : 0.0);
     }
@@ -193,6 +195,9 @@ TEST(ObtainWorkspace, TouchesNoPagesItDoesNotNeed) {
   if (MIXCAL_UNDER_ASAN) {
     GTEST_SKIP() << "AddressSanitizer's allocator changes resident memory";
   }
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "WebAssembly has no resident-memory figure to read (/proc/self/status)";
+#endif
   // 3 x 20000^2 doubles is about 9.6 GB; untouched, it costs almost no resident memory.
   const long before = resident_kibibytes();
   ASSERT_GT(before, 0);

@@ -16,6 +16,8 @@
 #include "sanitizers.h"
 #include "test_seed.h"
 
+#include "death_tests.h"
+
 namespace mixcal {
 namespace {
 

@@ -12,7 +12,6 @@
 #include <arm_neon.h>
 #endif
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "linalg/bit_pattern.h"
 #include "linalg/extended.h"
 #include "linalg/fused_update.h"
 #include "test_scale.h"
@@ -136,7 +136,7 @@ class OperandGenerator {
           block.a[i] = signed_value(-20, 20);
           const double t = -block.a[i] / block.b;
           const auto nudge = static_cast<std::int64_t>(generator_() % 7) - 3;
-          block.t[i] = std::bit_cast<double>(std::bit_cast<std::uint64_t>(t) +
+          block.t[i] = double_of_bits(bits_of(t) +
                                              static_cast<std::uint64_t>(nudge));
         }
         break;
@@ -300,8 +300,8 @@ class OperandGenerator {
                                     std::numeric_limits<double>::infinity(),
                                     -std::numeric_limits<double>::infinity(),
                                     std::numeric_limits<double>::quiet_NaN(),
-                                    std::bit_cast<double>(std::uint64_t{0x7ff8000000000123}),
-                                    std::bit_cast<double>(std::uint64_t{0xfff8000000000321}),
+                                    double_of_bits(std::uint64_t{0x7ff8000000000123}),
+                                    double_of_bits(std::uint64_t{0xfff8000000000321}),
                                     std::numeric_limits<double>::max(),
                                     -std::numeric_limits<double>::max(),
                                     std::numeric_limits<double>::min(),
@@ -337,7 +337,7 @@ long count_mismatches(const std::vector<double>& got, const std::vector<double>&
                       const Block& block, Operands kind, const std::string& variant) {
   long mismatches = 0;
   for (std::size_t i = 0; i < got.size(); ++i) {
-    if (std::bit_cast<std::uint64_t>(got[i]) != std::bit_cast<std::uint64_t>(expected[i])) {
+    if (bits_of(got[i]) != bits_of(expected[i])) {
       if (++mismatches <= 3) {
         ADD_FAILURE() << variant << ", " << name_of(kind) << ": a=" << std::hexfloat << block.a[i]
                       << " t=" << block.t[i] << " b=" << block.b << " gives " << got[i]
@@ -455,7 +455,7 @@ TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThrough) {
   const auto count_wrong = [](const std::vector<double>& got, const std::vector<double>& expected) {
     long count = 0;
     for (std::size_t i = 0; i < got.size(); ++i) {
-      count += std::bit_cast<std::uint64_t>(got[i]) != std::bit_cast<std::uint64_t>(expected[i]);
+      count += bits_of(got[i]) != bits_of(expected[i]);
     }
     return count;
   };
@@ -561,15 +561,15 @@ TEST(FusedQuotient, MatchesTheExtendedEvaluationBitForBit) {
     const double expected = quotient(division.a, division.d);
     for (std::size_t v = 0; v < kernels.size(); ++v) {
       const double got = kernels[v].quotient(division.a, division.d, fused_quotient_margin);
-      if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(expected) &&
+      if (bits_of(got) != bits_of(expected) &&
           ++mismatches[v] <= 3) {
         ADD_FAILURE() << kernels[v].name << ": " << std::hexfloat << division.a << " / "
                       << division.d << " gives " << got << ", expected " << expected;
       }
       // The negative control: with no margin, rounding to 64 bits first must show.
       without_margin[v] +=
-          std::bit_cast<std::uint64_t>(kernels[v].quotient(division.a, division.d, 0.0)) !=
-          std::bit_cast<std::uint64_t>(expected);
+          bits_of(kernels[v].quotient(division.a, division.d, 0.0)) !=
+          bits_of(expected);
     }
   }
   for (std::size_t v = 0; v < kernels.size(); ++v) {

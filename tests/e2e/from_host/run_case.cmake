@@ -1,5 +1,8 @@
 # Runs one dialogue case: cmake -DEMULATOR=... -DPROGRAM=... -DCASE=<dir>/<name>
-# -DVERSION=... -P run_case.cmake
+# -DVERSION=... [-DLINE_ENDS=CRLF] -P run_case.cmake
+#
+# EMULATOR may be empty. With LINE_ENDS=CRLF every line end expected is CR LF, as a
+# Windows program's text streams write them.
 #
 # Output is compared as bytes (in hexadecimal, which CMake keeps exactly).
 cmake_minimum_required(VERSION 3.25)
@@ -17,14 +20,16 @@ function(bytes_of_text text result)
   set(${result} "${hex}" PARENT_SCOPE)
 endfunction()
 
-# The expected bytes: the version filled in, and every line end CR LF, as a text
-# stream writes it on Windows.
+# The expected bytes: the version filled in, and with LINE_ENDS=CRLF every line end
+# CR LF.
 function(expected_bytes path result)
   bytes_of(${path} bytes)
   bytes_of_text("@MIXCAL_VERSION@" placeholder)
   bytes_of_text("${VERSION}" version)
   string(REPLACE "${placeholder}" "${version}" bytes "${bytes}")
-  string(REPLACE "0a " "0d 0a " bytes "${bytes}")
+  if(LINE_ENDS STREQUAL "CRLF")
+    string(REPLACE "0a " "0d 0a " bytes "${bytes}")
+  endif()
   set(${result} "${bytes}" PARENT_SCOPE)
 endfunction()
 

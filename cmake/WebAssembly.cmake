@@ -1,0 +1,22 @@
+# The program as WebAssembly: one module for node and for the browser, a factory
+# (createMixcal) that build/wasm/run-mixcal and the web page each call with their own
+# standard streams. The page, build/wasm/web/, is index.html, its script, mixcal.js and
+# mixcal.wasm: nothing from other sites.
+target_link_options(mixcal PRIVATE
+  -sMODULARIZE=1 -sEXPORT_NAME=createMixcal -sENVIRONMENT=web,node
+  "-sEXPORTED_RUNTIME_METHODS=['FS']")
+set_target_properties(mixcal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/web)
+
+configure_file(web/index.html ${PROJECT_BINARY_DIR}/web/index.html COPYONLY)
+configure_file(web/mixcal-page.js ${PROJECT_BINARY_DIR}/web/mixcal-page.js COPYONLY)
+configure_file(web/run-mixcal.js ${PROJECT_BINARY_DIR}/run-mixcal.js COPYONLY)
+file(WRITE ${PROJECT_BINARY_DIR}/run-mixcal.in
+"#!/bin/sh
+# The WebAssembly program on the command line: standard streams and exit status as
+# the native program's.
+exec node --no-experimental-fetch \"$(dirname \"$0\")/run-mixcal.js\" \"$@\"
+")
+file(COPY_FILE ${PROJECT_BINARY_DIR}/run-mixcal.in ${PROJECT_BINARY_DIR}/run-mixcal)
+file(CHMOD ${PROJECT_BINARY_DIR}/run-mixcal
+     PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                 WORLD_READ WORLD_EXECUTE)
