@@ -63,12 +63,15 @@
         onExit: (status) => finish(status),
         onAbort: (what) => reject(new Error('the program stopped: ' + what)),
         onRuntimeInitialized: () => {
-          // A read of nothing from standard input is where a console program would wait.
+          // A read that asks for bytes and gets none is where a console program would
+          // wait. (The C library also makes reads of no bytes, which say nothing.)
           const ops = module.FS.getStream(0).stream_ops;
           const read = ops.read;
-          ops.read = function (...args) {
-            const count = read.apply(this, args);
-            if (count === 0 && !endOfInput && waitingAt === null) waitingAt = writes.length;
+          ops.read = function (stream, buffer, offset, length, position) {
+            const count = read.call(this, stream, buffer, offset, length, position);
+            if (count === 0 && length > 0 && !endOfInput && waitingAt === null) {
+              waitingAt = writes.length;
+            }
             return count;
           };
         },
@@ -210,6 +213,10 @@
       view.notice.textContent = 'The browser did not allow copying; select the table instead.';
     }
   });
+
+  // For tests and scripts that drive the page: settles once every line sent so far
+  // has been run.
+  window.mixcalIdle = () => busy.then(() => window.mixcalReady);
 
   // The program's code is fetched once, with the page; nothing is fetched after.
   window.mixcalReady = fetch('mixcal.wasm')
