@@ -101,6 +101,16 @@ function untypeable(input, want) {
   return null;
 }
 
+// As the browser delivers a paste into the answer field.
+async function paste(page, text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document.getElementById('line').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
 async function type(page, lines) {
   for (const line of lines) {
     await page.keyboard.type(line);
@@ -143,11 +153,7 @@ for (const name of names) {
   const name = 'three_components';
   const input = fs.readFileSync(path.join(casesDir, `${name}.in`), 'latin1');
   const { page } = await openPage();
-  await page.evaluate((text) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', text);
-    document.getElementById('line').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  }, input);
+  await paste(page, input);
   await page.evaluate(() => window.mixcalIdle());
   if (compare(name, 'pasted', await shown(page), expected(name))) passed += 1;
   await page.close();
@@ -173,11 +179,7 @@ if (options.includes('--figures')) {
     await page.click('#restart');
     await page.evaluate(() => window.mixcalIdle());
     const pasteStart = Date.now();
-    await page.evaluate((text) => {
-      const data = new DataTransfer();
-      data.setData('text/plain', text);
-      document.getElementById('line').dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-    }, lines.join('\n') + '\n');
+    await paste(page, lines.join('\n') + '\n');
     await page.waitForFunction(() => document.getElementById('stdout').textContent.includes('Press ENTER'));
     const pasted = Date.now() - pasteStart;
     timings.push([toPrompt, toTable, pasted]);
@@ -188,28 +190,19 @@ if (options.includes('--figures')) {
     `last Enter to table, 3 components ${median(1)}; pasted 500 components to table ${median(2)}`);
 }
 
-const phone = option('--phone-screenshot');
-if (phone) {
+// A finished run of three components, as a picture `width` pixels wide.
+async function saveFinishedRun(file, width, height) {
   const page = await context.newPage();
-  await page.setViewportSize({ width: 375, height: 800 });
+  await page.setViewportSize({ width, height });
   await page.goto(url);
   await page.evaluate(() => window.mixcalIdle());
   await type(page, ['3', '10 0.2', '20 0.3', '40 0.5', '']);
-  await page.screenshot({ path: phone, fullPage: true });
+  await page.screenshot({ path: file, fullPage: true });
   await page.close();
+  console.log(`saved ${file}`);
 }
-
-const screenshot = option('--screenshot');
-if (screenshot) {
-  const page = await context.newPage();
-  await page.setViewportSize({ width: 640, height: 760 });
-  await page.goto(url);
-  await page.evaluate(() => window.mixcalIdle());
-  await type(page, ['3', '10 0.2', '20 0.3', '40 0.5', '']);
-  await page.screenshot({ path: screenshot });
-  await page.close();
-  console.log(`saved ${screenshot}`);
-}
+if (option('--screenshot')) await saveFinishedRun(option('--screenshot'), 640, 760);
+if (option('--phone-screenshot')) await saveFinishedRun(option('--phone-screenshot'), 375, 800);
 
 await browser.close();
 server.close();
