@@ -20,6 +20,7 @@ TEST(ProgressLine, SaysHowFarAndHowLongIsLeft) {
       {2999, 3.9, 0.999, "solving 2999 equations: 99 % (1 s left)"},  // rounded down and up
       {2999, 4.0, 1.0, "solving 2999 equations: 100 %"},
       {23170, 3, 0.0001, "solving 23170 equations: 0 % (8 h 19 min left)"},
+      {23170, 118, 0.015, "solving 23170 equations: 1 % (2 h 09 min left)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(format_progress_line(c.equations, c.elapsed, c.work_done), c.text);

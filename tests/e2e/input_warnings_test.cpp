@@ -51,6 +51,7 @@ TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
       {"zero weight last", "3\n10 0.5\n20 0.5\n40 0\n\n", ""},
       {"negative zero weight", "3\n10 0.2\n20 0.8\n40 -0\n\n", ""},
       {"molar mass that just fits", "2\n1000 0.5\n18 0.5\n\n", ""},
+      {"carriage return alone after the Enter", "1\n18 0.7\n\n\r", ""},
       // Values set aside or misread.
       {"decimal commas", "2\n46,069 40\n18,015 60\n\n",
        "mixcal: input line 2: \"46,069\" was read as 2" + comma_advice +
@@ -64,6 +65,12 @@ TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
       {"thousands separator before a decimal point", "2\n1,000.5\n0.5\n18 0.5\n\n",
        "mixcal: input line 2: \"1,000.5\" was read as 2" + comma_advice +
            "mixcal: input line 4: ignored \"0.5\" after the weight ratio of component 2\n"},
+      {"thousands separator before a bare point", "1\n18 1,000.\n\n",
+       "mixcal: input line 2: \"1,000.\" was read as 2" + comma_advice +
+           "mixcal: input line 2: ignored \"000.\" after the weight ratio of component 1\n"},
+      {"decimal comma after a decimal point", "1\n18 100.5,25\n\n",
+       "mixcal: input line 2: \"100.5,25\" was read as 2" + comma_advice +
+           "mixcal: input line 2: ignored \"25\" after the weight ratio of component 1\n"},
       {"two thousands separators before a decimal point", "1\n12,345,678.9 1\n\n",
        "mixcal: input line 2: \"12,345,678.9\" was read as 3" + comma_advice +
            "mixcal: input line 2: ignored \"678.9 1\" after the weight ratio of component 1\n"},
@@ -80,9 +87,17 @@ TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
        "mixcal: input line 2: ignored \"20 0.8\" after the weight ratio of component 1\n"},
       {"one line more than the count", "2\n10 0.2\n20 0.8\n40 0.5\n",
        "mixcal: input line 4: \"40 0.5\" was taken as the Enter to exit, not as data\n"},
+      {"thousands separator on the line taken as the Enter", "1\n18 0.7\n1,000\n",
+       "mixcal: input line 3: \"1,000\" was taken as the Enter to exit, not as data\n"},
       {"values after the Enter line", "2\n10 1\n30 1\n\n\n 40 1 \n50 1\n",
        "mixcal: input line 6: \"40 1\" was not read: the run ended at an earlier line taken as "
        "the Enter to exit\n"},
+      {"values far after the Enter line", "1\n18 0.7\n\n" + std::string(100, '\n') + "40 1\n",
+       "mixcal: input line 104: \"40 1\" was not read: the run ended at an earlier line taken "
+       "as the Enter to exit\n"},
+      {"long line after the Enter quoted in part", "1\n18 0.7\n\n" + std::string(100, '9') + "\n",
+       "mixcal: input line 4: \"" + std::string(40, '9') +
+           "...\" was not read: the run ended at an earlier line taken as the Enter to exit\n"},
       {"rest of the count line with a comma and a blank", "1 18, 7\n18 0.7\n\n",
        "mixcal: input line 1: ignored \"18, 7\" after the number of components (a whole "
        "number)\n"},
@@ -106,6 +121,10 @@ TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
       {"weights summing to zero", "2\n18 0\n46 0\n\n",
        "mixcal: the weight ratios sum to zero, so they cannot be normalised: the table's ratios "
        "are undefined\n"},
+      {"weights with a negative sum", "2\n10 1\n20 -3\n\n",
+       "mixcal: input line 3: the weight ratio of component 2 is \"-3\", which is negative: the "
+       "table's ratios have no physical meaning\n"
+       "mixcal: component 1: mole ratio -2 (shown as ******)\n"},
       {"a trace of water", "2\n28.0134 0.99999\n18.015 0.00001\n\n",
        "mixcal: component 2: mole ratio 1.555e-05 (shown as 0.0000), weight ratio 1e-05 (shown "
        "as 0.0000)\n"},
@@ -130,7 +149,17 @@ TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
            "mixcal: input line 4: the molar mass of component 3 is \"0\"" + meaningless +
            "mixcal: zero pivot: components 2 and 3 have a molar mass of 0, so " + singular,
        1},
+      {"zero pivot from three components without mass", "4\n18 0.5\n0 0.2\n0 0.2\n0 0.1\n\n",
+       "mixcal: input line 3: the molar mass of component 2 is \"0\"" + meaningless +
+           "mixcal: input line 4: the molar mass of component 3 is \"0\"" + meaningless +
+           "mixcal: input line 5: the molar mass of component 4 is \"0\"" + meaningless +
+           "mixcal: zero pivot: components 2, 3 and 4 have a molar mass of 0, so " + singular,
+       1},
       {"zero pivot with no single cause in the input", "2\n10 1\n-10 1\n\n",
+       "mixcal: input line 3: the molar mass of component 2 is \"-10\"" + meaningless +
+           "mixcal: zero pivot on step 1: " + singular,
+       1},
+      {"zero pivot beside a component with weight 0 but a mass", "3\n10 1\n-10 1\n20 0\n\n",
        "mixcal: input line 3: the molar mass of component 2 is \"-10\"" + meaningless +
            "mixcal: zero pivot on step 1: " + singular,
        1},

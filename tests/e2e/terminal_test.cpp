@@ -175,31 +175,51 @@ std::string as_terminal_shows(const std::string& text) {
   return shown;
 }
 
-TEST(Terminal, ALongSolveShowsHowFarItIsAndClearsTheLineBeforeTheTable) {
+// The line is cleared before whatever follows the solve: the table, or the report of a
+// zero pivot (two massless components stop the solve a few panels in).
+TEST(Terminal, ALongSolveShowsHowFarItIsAndClearsTheLineBeforeWhatFollows) {
   if (MIXCAL_TESTS_EMULATED) {
     GTEST_SKIP() << "a solve of 1999 equations takes minutes under an emulator";
   }
-  const std::string input = mixture(2000);
-  const testing::ProgramRun plain = testing::run_program(input);
-  const ErrorStreamRun run = run_with_standard_error_on(ErrorStream::terminal, input);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.standard_output, plain.standard_output);
+  std::string zero_pivot = "2001\n";
+  for (int i = 1; i <= 2001; ++i) {
+    zero_pivot += i == 50 || i == 51 ? "0 1\n" : std::to_string(10 + i % 50) + " 1\n";
+  }
+  zero_pivot += "\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    int status;
+    const char* line_start;
+  };
+  const Case cases[] = {
+      {"a table", mixture(2000), 0, "\rmixcal: solving 1999 equations: "},
+      {"a zero pivot", zero_pivot, 1, "\rmixcal: solving 2000 equations: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing::ProgramRun plain = testing::run_program(c.input);
+    const ErrorStreamRun run = run_with_standard_error_on(ErrorStream::terminal, c.input);
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_EQ(run.standard_output, plain.standard_output);
 
-  // Progress lines, each starting with a carriage return, then one run of blanks
-  // between two carriage returns that covers the last of them, then what a run
-  // without a terminal writes.
-  const std::string& shown = run.standard_error;
-  const std::string line_start = "\rmixcal: solving 1999 equations: ";
-  ASSERT_EQ(shown.rfind(line_start, 0), 0U) << shown.substr(0, 200);
-  const std::size_t last_line = shown.rfind(line_start);
-  const std::size_t clear = shown.find('\r', last_line + 1);
-  ASSERT_NE(clear, std::string::npos);
-  const std::size_t cleared = shown.find('\r', clear + 1);
-  ASSERT_NE(cleared, std::string::npos);
-  const std::string last_text = shown.substr(last_line + 1, clear - last_line - 1);
-  EXPECT_NE(last_text.find(" %"), std::string::npos) << last_text;
-  EXPECT_EQ(shown.substr(clear + 1, cleared - clear - 1), std::string(last_text.size(), ' '));
-  EXPECT_EQ(shown.substr(cleared + 1), as_terminal_shows(plain.standard_error));
+    // What a run without a terminal writes, with progress lines in one place, each
+    // starting with a carriage return, then one run of blanks between two carriage
+    // returns that covers the last of them.
+    const std::string& shown = run.standard_error;
+    const std::size_t first_line = shown.find(c.line_start);
+    ASSERT_NE(first_line, std::string::npos) << shown.substr(0, 400);
+    const std::size_t last_line = shown.rfind(c.line_start);
+    const std::size_t clear = shown.find('\r', last_line + 1);
+    ASSERT_NE(clear, std::string::npos);
+    const std::size_t cleared = shown.find('\r', clear + 1);
+    ASSERT_NE(cleared, std::string::npos);
+    const std::string last_text = shown.substr(last_line + 1, clear - last_line - 1);
+    EXPECT_NE(last_text.find(" %"), std::string::npos) << last_text;
+    EXPECT_EQ(shown.substr(clear + 1, cleared - clear - 1), std::string(last_text.size(), ' '));
+    EXPECT_EQ(shown.substr(0, first_line) + shown.substr(cleared + 1),
+              as_terminal_shows(plain.standard_error));
+  }
 }
 
 TEST(Terminal, NoProgressLineOnAPipeOrForASmallMixture) {

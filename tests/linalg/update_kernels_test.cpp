@@ -42,7 +42,7 @@ enum class Operands {
   small_integers,               // exact, and multipliers that are zero
   integers_near_2_53,           // exact ties at bit 53
   below_power_of_two,           // t * b just above 2^k, the sum near the midpoint below it
-  subnormal_b,                  // b subnormal and t huge, the sum near a double midpoint
+  tiny_b,  // |b| below 2^-958 (subnormal or not) and t huge, the sum near a double midpoint
 };
 
 constexpr Operands all_operands[] = {Operands::uniform,
@@ -57,7 +57,7 @@ constexpr Operands all_operands[] = {Operands::uniform,
                                      Operands::small_integers,
                                      Operands::integers_near_2_53,
                                      Operands::below_power_of_two,
-                                     Operands::subnormal_b};
+                                     Operands::tiny_b};
 
 const char* name_of(Operands kind) {
   switch (kind) {
@@ -85,8 +85,8 @@ const char* name_of(Operands kind) {
       return "integers near 2^53";
     case Operands::below_power_of_two:
       return "below a power of two";
-    case Operands::subnormal_b:
-      return "subnormal b";
+    case Operands::tiny_b:
+      return "b below 2^-958";
   }
   return "";
 }
@@ -208,8 +208,8 @@ class OperandGenerator {
       case Operands::below_power_of_two:
         fill_below_power_of_two(block);
         break;
-      case Operands::subnormal_b:
-        fill_subnormal_b(block);
+      case Operands::tiny_b:
+        fill_tiny_b(block);
         break;
     }
   }
@@ -256,22 +256,29 @@ class OperandGenerator {
     }
   }
 
-  // b subnormal, with up to 52 significant bits, and t large enough that t * b is
-  // ordinary (2^-20 to 2^20); a placed so that the exact sum lies near the midpoint
-  // above a double. margin * |b| is then far below the smallest normal double, where
-  // rounding it loses all of its relative precision.
-  void fill_subnormal_b(Block& block) {
-    block.b = sign() * std::ldexp(static_cast<double>((generator_() >> 12) | 1),
-                                  -1074 - static_cast<int>(generator_() % 8));
+  // |b| anywhere below 2^-958, the guard's bound: subnormal with up to 52 significant
+  // bits, or normal from 2^-1022 up. margin * |b| is then below 2^-1022, where rounding
+  // it loses its relative precision and |t| times that error can outweigh the slack.
+  // Each row as for midpoint_after_cancellation, t huge so that |t * b| is 2^2 to 2^10
+  // times the sum (2^-110 to 2^40), which lies near a midpoint between two doubles.
+  void fill_tiny_b(Block& block) {
+    if (generator_() % 2 == 0) {
+      block.b = sign() * std::ldexp(static_cast<double>((generator_() >> 12) | 1),
+                                    -1074 - static_cast<int>(generator_() % 8));
+    } else {
+      block.b = sign() * std::ldexp(significand(), -1022 + static_cast<int>(generator_() % 64));
+    }
+    const int b_exponent = std::ilogb(block.b);
     for (std::size_t i = 0; i < block.a.size(); ++i) {
-      const int e = static_cast<int>(generator_() % 40) - 20;
-      const double t = sign() * std::ldexp(significand(), e - std::ilogb(block.b));
-      const double product = t * block.b;
-      const double product_error = std::fma(t, block.b, -product);
-      const double a = sign() * std::ldexp(significand(), e + 1 + static_cast<int>(generator_() % 4));
-      const double half_gap = std::ldexp(0.5, std::ilogb(a + product) - 52);
-      block.t[i] = t;
-      block.a[i] = a + (half_gap - product_error);
+      const int k = 2 + static_cast<int>(generator_() % 9);
+      const double target = signed_value(b_exponent + 960 - k, b_exponent + 1000 - k);
+      for (int attempt = 0; attempt < 4096; ++attempt) {
+        block.t[i] = std::ldexp(target, k) / block.b * (1 + signed_value(-30, -10));
+        block.a[i] = std::fma(-block.t[i], block.b, target);
+        if (near_a_midpoint(block.a[i], block.t[i], block.b)) {
+          break;
+        }
+      }
     }
   }
 
@@ -490,6 +497,38 @@ TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThrough) {
       EXPECT_EQ(wrong[v], 0) << name << " takes no margin";
     }
   }
+}
+
+// Without the guard on |b|, margin * |b| rounded in the subnormal range loses the slack
+// the test relies on, and wrong results pass: the tiny-b operands reach that band.
+TEST(UpdateKernels, WithoutTheGuardOnTinyBWrongResultsPass) {
+  if (!has_hardware_fma()) {
+    GTEST_SKIP() << "no fused multiply-add instruction here";
+  }
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
+  OperandGenerator generator(seed);
+  Block block;
+  block.a.resize(block_rows);
+  block.t.resize(block_rows);
+  long wrong = 0;
+  const long blocks = testing::scaled_count(400, 40);
+  for (long n = 0; n < blocks; ++n) {
+    generator.fill(Operands::tiny_b, block);
+    const std::vector<double> expected = exact_results(block);
+    // The column as fused_update_column would make it without the guard.
+    const FusedUpdateColumn unguarded{block.b, std::fabs(block.b),
+                                      fused_update_margin * std::fabs(block.b)};
+    for (std::size_t i = 0; i < block_rows; ++i) {
+      double fused = 0;
+      if (try_fused_update(block.a[i], block.t[i], unguarded, hardware_fma, fused)) {
+        wrong += bits_of(fused) != bits_of(expected[i]);
+      }
+    }
+  }
+  std::printf("unguarded tiny b, scalar: %ld wrong results in %ld cases\n", wrong,
+              blocks * static_cast<long>(block_rows));
+  EXPECT_GT(wrong, 0);
 }
 
 // Dividends and divisors for the pivot row's division, including quotients within 2^-57
