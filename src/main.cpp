@@ -16,6 +16,7 @@
 #include "console/stop.h"
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
+#include "conversion/direct_mole_ratios.h"
 
 namespace mixcal {
 
@@ -36,18 +37,17 @@ constexpr std::string_view header_line = " Component   Mole ratio   Weight ratio
 void write_report_notes(const ConversionWorkspace& workspace) {
   // The table reaches the console before the notes on it.
   flush_output_or_stop();
-  const std::int32_t n = workspace.mole_ratio.size;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const std::string note =
-        describe_hidden_row_values(i, workspace.mole_ratio(i), workspace.weight_ratio_array(i, 1),
-                                   workspace.molar_weight_array(i));
-    if (!note.empty()) {
-      write_diagnostic_line(note);
-    }
-  }
-  const std::string numbers = describe_hidden_component_numbers(n);
-  if (!numbers.empty()) {
-    write_diagnostic_line(numbers);
+  const auto n = static_cast<std::size_t>(workspace.mole_ratio.size);
+  const DirectMoleRatios direct =
+      direct_mole_ratios(workspace.molar_weight_array, workspace.weight_ratio_array);
+  const ReportValues values{
+      {&workspace.mole_ratio(1), n},
+      {workspace.weight_ratio_array.column_data(1), n},
+      {&workspace.molar_weight_array(1), n},
+      direct.value,
+  };
+  for (const std::string& note : describe_report_notes(values)) {
+    write_diagnostic_line(note);
   }
 }
 

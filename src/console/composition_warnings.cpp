@@ -1,6 +1,7 @@
 #include "console/composition_warnings.h"
 
 #include <cmath>
+#include <limits>
 
 #include "console/input_error.h"
 
@@ -37,6 +38,12 @@ std::vector<std::string> describe_component_values(std::int32_t component, doubl
                        quoted_excerpt(typed[0].text) +
                        ", which is not a positive number: the table's ratios have no "
                        "physical meaning");
+  }
+  if (molar_mass > 0 && molar_mass < std::numeric_limits<double>::min()) {
+    warnings.push_back(where(typed[0]) + "the molar mass" + of_component +
+                       quoted_excerpt(typed[0].text) +
+                       ", too small to compute with (below 2.2e-308): its ratios to the other "
+                       "molar masses may not be numbers");
   }
   if (weight_ratio < 0) {
     warnings.push_back(where(typed[1]) + "the weight ratio" + of_component +

@@ -1,24 +1,49 @@
 #pragma once
 
-// Notes on what the table hides: a component that is present but whose ratios round
-// to zero in their four decimals, and numbers too wide for their column, which show as
-// asterisks. Pure functions: each returns one line without the "mixcal: " prefix, or
-// an empty string when there is nothing to say.
+// Notes on what the table hides or cannot vouch for: ratios of a present component
+// that round to zero in their four decimals, numbers too wide for their column (shown
+// as asterisks), rounding residues of an exact zero, values that are not numbers,
+// molar masses whose digits the two decimals lose, and component numbers shown as
+// asterisks. Pure functions: each note is one line without the "mixcal: " prefix.
+//
+// A note never quotes digits the arithmetic cannot vouch for: the solve's mole ratio
+// is quoted only where the direct quotient agrees with it; a ratio below the solve's
+// rounding error is quoted from the direct quotient, with the size of that error.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace mixcal {
+
+// Notes of one kind beyond this many are summed up in one line.
+inline constexpr std::size_t notes_per_kind = 5;
 
 // What the table's row for `component` hides, with the values in a form that shows
 // them, e.g. `component 2: mole ratio 1.5494e-05 (shown as 0.0000), weight ratio 1e-05
 // (shown as 0.0000)`. A ratio that rounds to zero but is not zero is named only when
 // the weight ratio is not zero: a component with no weight has nothing to hide.
+// `direct_mole_ratio` is the mole ratio by the direct quotient, when it is reliable;
+// `rounding_level` the size below which the solve's mole ratios are noise, used only
+// without it.
 std::string describe_hidden_row_values(std::int32_t component, double mole_ratio,
-                                       double weight_ratio, double molar_mass);
+                                       std::optional<double> direct_mole_ratio,
+                                       double rounding_level, double weight_ratio,
+                                       double molar_mass);
 
-// For a table of `count` rows: that the component numbers from the first one too wide
-// for their column on show as asterisks.
-std::string describe_hidden_component_numbers(std::int32_t count);
+// The values of the table, component i at index i - 1.
+struct ReportValues {
+  std::span<const double> mole_ratio;
+  std::span<const double> weight_ratio;  // normalised, as the table shows them
+  std::span<const double> molar_mass;    // as typed
+  // The mole ratios by the direct quotient where it is reliable, else empty.
+  std::span<const double> direct_mole_ratio;
+};
+
+// Every note on the table, at most notes_per_kind of a kind and then one line that
+// counts the rest.
+std::vector<std::string> describe_report_notes(const ReportValues& values);
 
 }  // namespace mixcal

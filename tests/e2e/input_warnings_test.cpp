@@ -15,6 +15,14 @@ namespace {
 using testing::ProgramRun;
 using testing::run_program;
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) {
+    all += text;
+  }
+  return all;
+}
+
 TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
   struct Case {
     const char* name;
@@ -52,6 +60,10 @@ TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
       {"negative zero weight", "3\n10 0.2\n20 0.8\n40 -0\n\n", ""},
       {"molar mass that just fits", "2\n1000 0.5\n18 0.5\n\n", ""},
       {"carriage return alone after the Enter", "1\n18 0.7\n\n\r", ""},
+      {"molar masses typed with two decimals or fewer", "3\n55.845 0.5\n0.5 0.25\n1.25 0.25\n\n",
+       ""},
+      {"an absent component whose mole ratio comes out as 0.0000",
+       "4\n12.011 0.3\n1.008 0\n15.999 0.5\n14.007 0.2\n\n", ""},
       // Values set aside or misread.
       {"decimal commas", "2\n46,069 40\n18,015 60\n\n",
        "mixcal: input line 2: \"46,069\" was read as 2" + comma_advice +
@@ -111,7 +123,9 @@ TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
       {"molar mass 0 for component 2", "2\n18 1\n0 1\n\n",
        "mixcal: input line 3: the molar mass of component 2 is \"0\"" + meaningless},
       {"molar mass 0 for component 1", "2\n0 0\n18 1\n\n",
-       "mixcal: input line 2: the molar mass of component 1 is \"0\"" + meaningless},
+       "mixcal: input line 2: the molar mass of component 1 is \"0\"" + meaningless +
+           "mixcal: the table shows NaN for 2 components (1 to 2): the ratio of component 2's "
+           "molar mass (18) to component 1's (0) is not a finite double\n"},
       {"negative molar mass", "2\n-18 0.5\n46 0.5\n\n",
        "mixcal: input line 2: the molar mass of component 1 is \"-18\"" + meaningless},
       {"negative weight ratio", "2\n18\n-0.5\n46 1.5\n\n",
@@ -133,6 +147,43 @@ TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
        "0.0000)\n"},
       {"a polymer", "2\n50000 0.5\n18 0.5\n\n",
        "mixcal: component 1: molar mass 50000 (shown as *******)\n"},
+      {"a trace below the solve's rounding error", "3\n18.015 1e-14\n46.069 40\n58.44 60\n\n",
+       "mixcal: component 1: mole ratio 2.9293e-16 (shown as 0.0000; the solve computes it only "
+       "to within 2e-16), weight ratio 1e-16 (shown as 0.0000)\n"},
+      {"an absent component 1 shown as -.0000",
+       "4\n395.684 0\n109.549 1.57\n339.512 8.76\n6.892 7.45\n\n",
+       "mixcal: component 1: mole ratio shown as -.0000, a rounding residue: with a weight ratio "
+       "of 0 it is exactly 0\n"},
+      {"an absent component 2 shown as -.0000",
+       "4\n72.771 79.7\n12.365 0\n121.040 0\n167.115 44.6\n\n",
+       "mixcal: component 2: mole ratio shown as -.0000, a rounding residue: with a weight ratio "
+       "of 0 it is exactly 0\n"},
+      {"a molar mass too small to compute with", "2\n1e-320 1\n18 1\n\n",
+       "mixcal: input line 2: the molar mass of component 1 is \"1e-320\", too small to compute "
+       "with (below 2.2e-308): its ratios to the other molar masses may not be numbers\n"
+       "mixcal: the table shows NaN for 2 components (1 to 2): the ratio of component 2's molar "
+       "mass (18) to component 1's (9.999888672e-321) is not a finite double\n"
+       "mixcal: the molar mass of component 1 keeps fewer than three significant digits in the "
+       "table (9.999888672e-321 is shown as 0.00); the ratios use the values as typed\n"},
+      {"molar masses in kilograms per mole", "3\n0.018015 0.5\n0.046069 0.3\n0.004 0.2\n\n",
+       "mixcal: the molar masses of components 1, 2 and 3 keep fewer than three significant "
+       "digits in the table (0.018015 is shown as 0.02); the ratios use the values as typed\n"},
+      {"many traces", "12\n10 1\n20 1\n" + repeated("30 1e-6\n", 10) + "\n",
+       "mixcal: component 3: mole ratio 2.2222e-07 (shown as 0.0000), weight ratio 5e-07 (shown "
+       "as 0.0000)\n"
+       "mixcal: component 4: mole ratio 2.2222e-07 (shown as 0.0000), weight ratio 5e-07 (shown "
+       "as 0.0000)\n"
+       "mixcal: component 5: mole ratio 2.2222e-07 (shown as 0.0000), weight ratio 5e-07 (shown "
+       "as 0.0000)\n"
+       "mixcal: component 6: mole ratio 2.2222e-07 (shown as 0.0000), weight ratio 5e-07 (shown "
+       "as 0.0000)\n"
+       "mixcal: component 7: mole ratio 2.2222e-07 (shown as 0.0000), weight ratio 5e-07 (shown "
+       "as 0.0000)\n"
+       "mixcal: 5 more components (8 to 12) have ratios that round to 0.0000 or numbers too wide "
+       "for their column\n"},
+      {"a hundred components", "100\n" + repeated("18 1\n", 100) + "\n",
+       "mixcal: component 100 is numbered ** in the table; its rows keep the order of the "
+       "input\n"},
       {"negative molar mass too wide", "2\n18 1\n-1000 1\n\n",
        "mixcal: input line 3: the molar mass of component 2 is \"-1000\"" + meaningless +
            "mixcal: component 2: molar mass -1000 (shown as *******)\n"},
