@@ -41,15 +41,42 @@ std::string format_duration(double seconds) {
          std::to_string(minutes) + " min";
 }
 
-std::string format_progress_line(std::int32_t equations, double elapsed, double work_done) {
+std::optional<double> estimate_seconds_left(const ProgressTimes& times, double elapsed,
+                                            double work_done) {
+  if (times.first_elapsed < 0 || !(work_done > times.first_work) || work_done >= 1) {
+    return std::nullopt;
+  }
+  const double seconds_per_work =
+      (elapsed - times.first_elapsed) / (work_done - times.first_work);
+  return seconds_per_work * (1 - work_done);
+}
+
+std::string format_progress_line(std::int32_t equations, double work_done,
+                                 std::optional<double> seconds_left) {
   // Rounded down, so that 100 % means done.
   const auto percent = static_cast<int>(std::floor(work_done * 100));
   std::string text = "solving " + std::to_string(equations) + " equations: " +
                      std::to_string(percent) + " %";
-  if (work_done > 0 && work_done < 1) {
-    text += " (" + format_duration(elapsed * (1 - work_done) / work_done) + " left)";
+  if (seconds_left) {
+    text += " (" + format_duration(*seconds_left) + " left)";
   }
   return text;
+}
+
+std::optional<std::string> progress_text_after_panel(ProgressTimes& times, std::int32_t equations,
+                                                     double elapsed, double work_done) {
+  if (times.first_elapsed < 0) {
+    times.first_elapsed = elapsed;
+    times.first_work = work_done;
+  }
+  const bool due =
+      times.last_written < 0 || elapsed - times.last_written >= progress_interval_seconds;
+  if (!due || !progress_worth_showing(equations, elapsed, work_done)) {
+    return std::nullopt;
+  }
+  times.last_written = elapsed;
+  return format_progress_line(equations, work_done,
+                              estimate_seconds_left(times, elapsed, work_done));
 }
 
 ProgressLine start_progress_line(std::int32_t equations) {
@@ -65,27 +92,31 @@ void progress_panel_done(void* context, double work_done) {
   if (!line.on_terminal) {
     return;
   }
-  const ProgressClock::time_point now = ProgressClock::now();
-  const bool due = line.shown_width == 0 ||
-                   seconds_between(line.last_written, now) >= progress_interval_seconds;
-  const double elapsed = seconds_between(line.started, now);
-  if (!due || !progress_worth_showing(line.equations, elapsed, work_done)) {
+  const double elapsed = seconds_between(line.started, ProgressClock::now());
+  const std::optional<std::string> shown =
+      progress_text_after_panel(line.times, line.equations, elapsed, work_done);
+  if (!shown) {
     return;
   }
-  const std::string text = "mixcal: " + format_progress_line(line.equations, elapsed, work_done);
-  // Blanks cover what is left of a longer line written before.
-  const std::size_t cover = line.shown_width > text.size() ? line.shown_width - text.size() : 0;
-  write_to_terminal("\r" + text + std::string(cover, ' '));
-  line.shown_width = text.size() + cover;
-  line.last_written = now;
+  // Blanks cover what is left of a longer line written before. (Appended one by one:
+  // GCC 12 warns, wrongly, of overlapping copies in "\r" + std::string(...).)
+  std::string text = "\rmixcal: " + *shown;
+  const std::size_t width = text.size() - 1;
+  text.append(line.shown_width > width ? line.shown_width - width : 0, ' ');
+  write_to_terminal(text);
+  line.shown_width = text.size() - 1;
 }
 
 void clear_progress_line(ProgressLine& line) {
   if (line.shown_width == 0) {
     return;
   }
-  write_to_terminal("\r" + std::string(line.shown_width, ' ') + "\r");
+  std::string blank(1, '\r');
+  blank.append(line.shown_width, ' ');
+  blank += '\r';
+  write_to_terminal(blank);
   line.shown_width = 0;
+  line.times.last_written = -1;
 }
 
 }  // namespace mixcal

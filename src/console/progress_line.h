@@ -10,17 +10,27 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mixcal {
 
 using ProgressClock = std::chrono::steady_clock;
 
+// When the line was written and how fast the solve goes, in seconds since it started.
+struct ProgressTimes {
+  // The first panel's report: the time before it (assembling the system, taking its
+  // working copy) says nothing of the rate, so the rate is measured from here.
+  double first_elapsed = -1;  // -1 before the first report
+  double first_work = 0;
+  double last_written = -1;  // -1 while no line is shown
+};
+
 struct ProgressLine {
   std::int32_t equations = 0;
   bool on_terminal = false;  // standard error is a terminal
   ProgressClock::time_point started{};
-  ProgressClock::time_point last_written{};
+  ProgressTimes times;
   std::size_t shown_width = 0;  // columns the line takes now; 0 when none is shown
 };
 
@@ -39,9 +49,21 @@ bool progress_worth_showing(std::int32_t equations, double elapsed, double work_
 // "40 s", "12 min 40 s", "2 h 05 min": a duration in whole seconds, rounded up.
 std::string format_duration(double seconds);
 
-// The line's text: "solving N equations: P % (T left)", the time left taken from the
-// rate so far. Without the "mixcal: " prefix.
-std::string format_progress_line(std::int32_t equations, double elapsed, double work_done);
+// The time left, from the rate since the first panel's report; nothing until a
+// second report has measured it.
+std::optional<double> estimate_seconds_left(const ProgressTimes& times, double elapsed,
+                                            double work_done);
+
+// The line's text: "solving N equations: P %", then " (T left)" when the time left is
+// known. Without the "mixcal: " prefix.
+std::string format_progress_line(std::int32_t equations, double work_done,
+                                 std::optional<double> seconds_left);
+
+// After a panel, `elapsed` seconds into the solve with `work_done` of its work (0 to
+// 1) done: the text the line should show now, or nothing when a rewrite is not due or
+// the solve does not deserve a line. Records what it decided in `times`.
+std::optional<std::string> progress_text_after_panel(ProgressTimes& times, std::int32_t equations,
+                                                     double elapsed, double work_done);
 
 // Starts the clock for a solve of `equations`.
 ProgressLine start_progress_line(std::int32_t equations);
