@@ -11,6 +11,7 @@
 #include "conversion/conversion_workspace.h"
 #include "linalg/bit_pattern.h"
 #include "conversion/convert_weight_to_mole.h"
+#include "conversion/direct_mole_ratios.h"
 #include "sanitizers.h"
 
 #include "death_tests.h"
@@ -189,6 +190,38 @@ long resident_kibibytes() {
     status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
   return -1;
+}
+
+// The direct quotient is trusted only where its error bound holds: physical input,
+// whatever the spread of its terms; not where the terms cancel or lose precision.
+TEST(DirectMoleRatios, ReliableExactlyWhereTheBoundHolds) {
+  struct Case {
+    const char* name;
+    std::vector<Component> components;
+    bool reliable;
+    std::vector<double> value;  // when reliable: the exact ratios, to 2^-40
+  };
+  const Case cases[] = {
+      {"three components", {{10, 0.2}, {20, 0.3}, {40, 0.5}}, true, {8 / 19.0, 6 / 19.0, 5 / 19.0}},
+      {"a trace far below the others",
+       {{18.015, 1e-14}, {46.069, 40}, {58.44, 60}},
+       true,
+       {2.929317217455713e-16, 0.4581966152724363, 0.5418033847275634}},  // exact, rounded
+      {"an absent component", {{10, 0}, {30, 1}}, true, {0, 1}},
+      {"negative weights that cancel", {{10, 1}, {10, -0.999999}, {20, 1e-9}}, false, {}},
+      {"a molar mass of 0", {{0, 1}, {18, 1}}, false, {}},
+      {"a subnormal term", {{1e300, 1e-20}, {18, 1}}, false, {}},
+  };
+  for (const Case& c : cases) {
+    const ConversionWorkspace workspace = typed(c.components);
+    const DirectMoleRatios direct =
+        direct_mole_ratios(workspace.molar_weight_array, workspace.weight_ratio_array);
+    EXPECT_EQ(direct.reliable, c.reliable) << c.name;
+    ASSERT_EQ(direct.value.size(), c.value.size()) << c.name;
+    for (std::size_t i = 0; i < c.value.size(); ++i) {
+      EXPECT_NEAR(direct.value[i], c.value[i], 0x1p-40 * std::fabs(c.value[i])) << c.name << i;
+    }
+  }
 }
 
 TEST(ObtainWorkspace, TouchesNoPagesItDoesNotNeed) {
