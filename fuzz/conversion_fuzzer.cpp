@@ -33,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<double> values(2 * static_cast<std::size_t>(n), 1.0);
   std::memcpy(values.data(), data + 1, std::min(size - 1, values.size() * sizeof(double)));
 
-  mixcal::ConversionWorkspace workspace = mixcal::obtain_workspace(n);
+  mixcal::ConversionWorkspace workspace;
+  if (mixcal::obtain_workspace(n, workspace) != mixcal::StorageStatus::obtained) {
+    return 0;
+  }
   for (std::int32_t i = 1; i <= n; ++i) {
     workspace.molar_weight_array(i) = values[2 * static_cast<std::size_t>(i - 1)];
     workspace.weight_ratio_array(i, 1) = values[2 * static_cast<std::size_t>(i - 1) + 1];

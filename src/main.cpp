@@ -33,6 +33,12 @@ constexpr std::string_view header_line = " Component   Mole ratio   Weight ratio
       describe_zero_pivot(step, components_making_system_singular(workspace)));
 }
 
+[[noreturn]] void stop_with_storage_failure(StorageStatus status) {
+  stop_with_message(ExitStatus::storage_failure, status == StorageStatus::too_large
+                                                     ? too_large_message
+                                                     : storage_refused_message);
+}
+
 // After the table, on standard error: what its rows round away or cannot show.
 void write_report_notes(const ConversionWorkspace& workspace) {
   // The table reaches the console before the notes on it.
@@ -69,7 +75,11 @@ void run_dialogue() {
   }
 
   // Kept to the end of the process; the report is printed from it.
-  ConversionWorkspace workspace = obtain_workspace(n);
+  ConversionWorkspace workspace;
+  if (const StorageStatus obtained = obtain_workspace(n, workspace);
+      obtained != StorageStatus::obtained) {
+    stop_with_storage_failure(obtained);
+  }
 
   for (std::int32_t i = 1; i <= n; ++i) {
     const std::array<FieldValue, 1> number{i};
@@ -92,7 +102,7 @@ void run_dialogue() {
   const SolveStatus solved = convert_weight_to_mole(workspace, &progress);
   clear_progress_line(progress_line);
   if (solved.storage_refused) {
-    stop_with_message(ExitStatus::storage_failure, storage_refused_message);
+    stop_with_storage_failure(StorageStatus::refused);
   }
   if (solved.zero_pivot_step != 0) {
     stop_with_zero_pivot_report(solved.zero_pivot_step, workspace);

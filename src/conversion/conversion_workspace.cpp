@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "console/stop.h"
 #include "linalg/double_storage.h"
 
 namespace mixcal {
@@ -14,44 +13,59 @@ bool passes_size_check(std::int32_t rows, std::int32_t columns) {
 
 namespace {
 
-// Obtains rows x columns doubles under the size check.
-DoubleStorage obtain_array(std::int32_t rows, std::int32_t columns, InitialValue initial) {
-  const std::int64_t elements = std::int64_t{rows} * std::int64_t{columns};
+// Obtains rows x columns doubles under the size check into `storage`.
+StorageStatus obtain_array(std::int32_t rows, std::int32_t columns, InitialValue initial,
+                           DoubleStorage& storage) {
   if (!passes_size_check(rows, columns)) {
-    stop_with_message(ExitStatus::storage_failure,
-                      "Integer overflow when calculating the amount of memory to allocate");
+    return StorageStatus::too_large;
   }
-  DoubleStorage storage = allocate_doubles(static_cast<std::size_t>(elements), initial);
-  if (!storage) {
-    stop_with_message(ExitStatus::storage_failure, storage_refused_message);
-  }
-  return storage;
+  const std::int64_t elements = std::int64_t{rows} * std::int64_t{columns};
+  storage = allocate_doubles(static_cast<std::size_t>(elements), initial);
+  return storage ? StorageStatus::obtained : StorageStatus::refused;
 }
 
-Vector obtain_vector(std::int32_t size) {
-  return {obtain_array(size, 1, InitialValue::unspecified), size};
+StorageStatus obtain_vector(std::int32_t size, Vector& vector) {
+  vector.size = size;
+  return obtain_array(size, 1, InitialValue::unspecified, vector.storage);
 }
 
-ColumnMajorMatrix obtain_matrix(std::int32_t rows, std::int32_t columns, InitialValue initial) {
-  return {obtain_array(rows, columns, initial), rows, columns};
+StorageStatus obtain_matrix(std::int32_t rows, std::int32_t columns, InitialValue initial,
+                            ColumnMajorMatrix& matrix) {
+  matrix.rows = rows;
+  matrix.columns = columns;
+  return obtain_array(rows, columns, initial, matrix.storage);
 }
 
 }  // namespace
 
-ConversionWorkspace obtain_workspace(std::int32_t n) {
+StorageStatus obtain_workspace(std::int32_t n, ConversionWorkspace& workspace) {
   const std::int32_t m = n - 1;
-  ConversionWorkspace workspace;
-  // Obtained one by one in this order, so that the size check stops the run at the
-  // first array that does not fit, before any later one is asked for.
-  workspace.mole_ratio = obtain_vector(n);
-  workspace.molar_weight_array = obtain_vector(n);
-  workspace.reduced_molar_weight_array = obtain_matrix(1, m, InitialValue::unspecified);
-  workspace.weight_ratio_array = obtain_matrix(n, 1, InitialValue::unspecified);
-  // Zero-filled pages come from the system untouched, so only the diagonal costs memory.
-  workspace.diag_mat = obtain_matrix(m, m, InitialValue::zero);
-  workspace.full_mat = obtain_matrix(m, m, InitialValue::unspecified);
-  workspace.mat = obtain_matrix(m, m, InitialValue::unspecified);
-  return workspace;
+  // Zero-filled pages come from the system untouched, so only diag_mat's diagonal
+  // costs memory.
+  const auto unset = InitialValue::unspecified;
+  // One by one in this order, so that the first array that does not fit is the one
+  // reported, before any later one is asked for.
+  constexpr StorageStatus obtained = StorageStatus::obtained;
+  StorageStatus status = obtain_vector(n, workspace.mole_ratio);
+  if (status == obtained) {
+    status = obtain_vector(n, workspace.molar_weight_array);
+  }
+  if (status == obtained) {
+    status = obtain_matrix(1, m, unset, workspace.reduced_molar_weight_array);
+  }
+  if (status == obtained) {
+    status = obtain_matrix(n, 1, unset, workspace.weight_ratio_array);
+  }
+  if (status == obtained) {
+    status = obtain_matrix(m, m, InitialValue::zero, workspace.diag_mat);
+  }
+  if (status == obtained) {
+    status = obtain_matrix(m, m, unset, workspace.full_mat);
+  }
+  if (status == obtained) {
+    status = obtain_matrix(m, m, unset, workspace.mat);
+  }
+  return status;
 }
 
 }  // namespace mixcal

@@ -12,7 +12,13 @@ namespace mixcal {
 // element, still fits in 32 bits.
 inline constexpr std::int64_t max_array_elements = 0x1FFFFFFF;
 
-// The report of memory refused, by the workspace or by the solver's working storage.
+// Why storage could not be obtained: an array over the size check, or a request the
+// system refused (for the workspace or for the solver's working storage).
+enum class StorageStatus { obtained, too_large, refused };
+
+// The report of each failure, as the dialogue writes it.
+inline constexpr std::string_view too_large_message =
+    "Integer overflow when calculating the amount of memory to allocate";
 inline constexpr std::string_view storage_refused_message = "Allocation would exceed memory limit";
 
 // Whether an array of rows x columns elements (both >= 0) is within max_array_elements.
@@ -30,11 +36,11 @@ struct ConversionWorkspace {
   ColumnMajorMatrix mat;                         // (n-1) x (n-1): diag_mat + full_mat
 };
 
-// Obtains the seven arrays for n >= 1 components, in the order declared above, with
-// diag_mat filled with zeros and the rest left unset. Each array's element count is
-// checked first: above max_array_elements the run stops with "Integer overflow when
-// calculating the amount of memory to allocate"; a refused request stops it with
-// storage_refused_message (both ExitStatus::storage_failure).
-ConversionWorkspace obtain_workspace(std::int32_t n);
+// Obtains the seven arrays for n >= 1 components into `workspace`, in the order
+// declared above, with diag_mat filled with zeros and the rest left unset. Each array's
+// element count is checked first. Returns at the first array over max_array_elements
+// (too_large) or refused (refused), with the arrays before it obtained and the rest
+// left empty.
+[[nodiscard]] StorageStatus obtain_workspace(std::int32_t n, ConversionWorkspace& workspace);
 
 }  // namespace mixcal

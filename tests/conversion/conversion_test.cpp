@@ -27,7 +27,8 @@ struct Component {
 // The components' values typed into a new workspace.
 ConversionWorkspace typed(const std::vector<Component>& components) {
   const auto n = static_cast<std::int32_t>(components.size());
-  ConversionWorkspace workspace = obtain_workspace(n);
+  ConversionWorkspace workspace;
+  EXPECT_EQ(obtain_workspace(n, workspace), StorageStatus::obtained);
   for (std::int32_t i = 1; i <= n; ++i) {
     workspace.molar_weight_array(i) = components[static_cast<std::size_t>(i - 1)].molar_mass;
     workspace.weight_ratio_array(i, 1) = components[static_cast<std::size_t>(i - 1)].weight_ratio;
@@ -159,24 +160,34 @@ TEST(ObtainWorkspace, SizeCheckAllowsExactlyTheLargestCountWhoseBytesFit32Bits) 
   EXPECT_TRUE(passes_size_check(0, 2147483647));
 }
 
-TEST(ObtainWorkspaceDeathTest, RefusesArraysBeyondThe32BitByteCount) {
+TEST(ObtainWorkspace, StopsAtTheFirstArrayBeyondThe32BitByteCount) {
   // (23172 - 1)^2 = 536,895,241 elements: diag_mat is the first array over the limit.
-  EXPECT_EXIT(obtain_workspace(23172), ::testing::ExitedWithCode(3),
-              "^mixcal: Integer overflow when calculating the amount of memory to allocate\n$");
-  EXPECT_EXIT(obtain_workspace(536870912), ::testing::ExitedWithCode(3),
-              "Integer overflow when calculating the amount of memory to allocate");
+  ConversionWorkspace workspace;
+  EXPECT_EQ(obtain_workspace(23172, workspace), StorageStatus::too_large);
+  EXPECT_NE(workspace.weight_ratio_array.storage, nullptr);
+  EXPECT_EQ(workspace.diag_mat.storage, nullptr);
+  EXPECT_EQ(workspace.mat.storage, nullptr);
+  ConversionWorkspace too_many;
+  EXPECT_EQ(obtain_workspace(536870912, too_many), StorageStatus::too_large);
+  EXPECT_EQ(too_many.mole_ratio.storage, nullptr);
 }
 
-TEST(ObtainWorkspaceDeathTest, ReportsARefusedRequest) {
+TEST(ObtainWorkspaceDeathTest, SaysWhenARequestIsRefused) {
   if (const char* reason = testing::address_space_limit_unavailable()) {
     GTEST_SKIP() << reason;
   }
+  // In a child process, whose address space the limit then stays in.
   const auto limited = [] {
     testing::limit_address_space(std::uint64_t{1} << 30);
-    obtain_workspace(20000);
+    ConversionWorkspace workspace;
+    const StorageStatus status = obtain_workspace(20000, workspace);
+    // diag_mat, the first large array, is the one refused.
+    std::exit(status == StorageStatus::refused && workspace.weight_ratio_array.storage != nullptr &&
+                      workspace.diag_mat.storage == nullptr
+                  ? 0
+                  : 1);
   };
-  EXPECT_EXIT(limited(), ::testing::ExitedWithCode(3),
-              "^mixcal: Allocation would exceed memory limit\n$");
+  EXPECT_EXIT(limited(), ::testing::ExitedWithCode(0), "");
 }
 
 long resident_kibibytes() {
@@ -234,7 +245,8 @@ TEST(ObtainWorkspace, TouchesNoPagesItDoesNotNeed) {
   // 3 x 20000^2 doubles is about 9.6 GB; untouched, it costs almost no resident memory.
   const long before = resident_kibibytes();
   ASSERT_GT(before, 0);
-  const ConversionWorkspace workspace = obtain_workspace(20000);
+  ConversionWorkspace workspace;
+  ASSERT_EQ(obtain_workspace(20000, workspace), StorageStatus::obtained);
   const long grown = resident_kibibytes() - before;
   EXPECT_LT(grown, 64 * 1024) << "resident memory grew by " << grown << " KiB";
   EXPECT_EQ(workspace.diag_mat(19999, 19999), 0.0);
