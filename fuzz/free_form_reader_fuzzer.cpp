@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "console/free_form_reader.h"
-#include "console/input_error.h"
+#include "console/input/free_form_reader.h"
+#include "console/messages/input_messages.h"
 
 namespace {
 

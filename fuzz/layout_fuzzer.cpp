@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/field.h"
-#include "console/layout.h"
-#include "console/program_layouts.h"
+#include "console/format/field.h"
+#include "console/format/layout.h"
+#include "console/output/program_layouts.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "console/console_input.h"
-#include "console/composition_warnings.h"
-#include "console/console_output.h"
-#include "console/fatal_report.h"
-#include "console/program_layouts.h"
-#include "console/progress_line.h"
-#include "console/report_notes.h"
-#include "console/stop.h"
+#include "console/input/requests.h"
+#include "console/messages/value_warnings.h"
+#include "console/output/output_lines.h"
+#include "console/output/fatal_report.h"
+#include "console/output/program_layouts.h"
+#include "console/terminal/progress_line.h"
+#include "console/report/report_notes.h"
+#include "console/output/stop.h"
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
 #include "conversion/direct_mole_ratios.h"

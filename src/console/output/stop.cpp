@@ -1,0 +1,51 @@
+#include "console/output/stop.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/output/output_lines.h"
+
+namespace mixcal {
+
+void flush_output_or_stop() {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (flushed && std::ferror(stdout) == 0) {
+    return;
+  }
+  const int error = errno;
+#ifdef SIGPIPE
+  if (error == EPIPE) {
+    // Whoever read the output has gone: end quietly, as a pipeline expects, even when
+    // SIGPIPE was ignored by the parent. Windows has no SIGPIPE: there a closed pipe is
+    // reported like any other write failure.
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+  }
+#endif
+  if (error != 0) {
+    std::fprintf(stderr, "mixcal: cannot write standard output: %s\n", std::strerror(error));
+  } else {
+    std::fputs("mixcal: cannot write standard output\n", stderr);
+  }
+  std::fflush(stderr);
+  // The buffered output is already lost; _Exit keeps exit() from trying to flush it again.
+  std::_Exit(static_cast<int>(ExitStatus::output_failure));
+}
+
+void stop_run(ExitStatus status) {
+  flush_output_or_stop();
+  std::exit(static_cast<int>(status));
+}
+
+void stop_with_message(ExitStatus status, std::string_view message) {
+  // What was printed before the failure reaches the console before the message does.
+  flush_output_or_stop();
+  write_diagnostic_line(message);
+  std::exit(static_cast<int>(status));
+}
+
+}  // namespace mixcal

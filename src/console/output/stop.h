@@ -1,0 +1,23 @@
+#pragma once
+
+// Ending the run. Every way out of the process goes through here, so that output that
+// could not be written is never reported as success; only a programming error (a
+// malformed layout of the program's own) aborts instead.
+
+#include <string_view>
+
+#include "console/output/exit_status.h"
+
+namespace mixcal {
+
+// Flushes standard output; when anything written to it was lost, reports that on
+// standard error and stops with ExitStatus::output_failure instead.
+void flush_output_or_stop();
+
+// Flushes standard output and ends the process with `status`.
+[[noreturn]] void stop_run(ExitStatus status);
+
+// Writes "mixcal: <message>" on standard error and ends the process with `status`.
+[[noreturn]] void stop_with_message(ExitStatus status, std::string_view message);
+
+}  // namespace mixcal

@@ -1,0 +1,122 @@
+#include "console/terminal/progress_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "console/terminal/typed_ahead.h"
+
+namespace mixcal {
+
+namespace {
+
+double seconds_between(ProgressClock::time_point from, ProgressClock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+void write_to_terminal(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+bool progress_worth_showing(std::int32_t equations, double elapsed, double work_done) {
+  if (equations >= long_solve_order) {
+    return true;
+  }
+  return elapsed >= progress_interval_seconds && work_done > 0 && elapsed / work_done >= 1.0;
+}
+
+std::string format_duration(double seconds) {
+  const auto whole = static_cast<long long>(std::ceil(std::max(seconds, 0.0)));
+  if (whole < 60) {
+    return std::to_string(whole) + " s";
+  }
+  if (whole < 3600) {
+    return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+  }
+  const long long minutes = (whole % 3600) / 60;
+  return std::to_string(whole / 3600) + " h " + (minutes < 10 ? "0" : "") +
+         std::to_string(minutes) + " min";
+}
+
+std::optional<double> estimate_seconds_left(const ProgressTimes& times, double elapsed,
+                                            double work_done) {
+  if (times.first_elapsed < 0 || !(work_done > times.first_work) || work_done >= 1) {
+    return std::nullopt;
+  }
+  const double seconds_per_work =
+      (elapsed - times.first_elapsed) / (work_done - times.first_work);
+  return seconds_per_work * (1 - work_done);
+}
+
+std::string format_progress_line(std::int32_t equations, double work_done,
+                                 std::optional<double> seconds_left) {
+  // Rounded down, so that 100 % means done.
+  const auto percent = static_cast<int>(std::floor(work_done * 100));
+  std::string text = "solving " + std::to_string(equations) + " equations: " +
+                     std::to_string(percent) + " %";
+  if (seconds_left) {
+    text += " (" + format_duration(*seconds_left) + " left)";
+  }
+  return text;
+}
+
+std::optional<std::string> progress_text_after_panel(ProgressTimes& times, std::int32_t equations,
+                                                     double elapsed, double work_done) {
+  if (times.first_elapsed < 0) {
+    times.first_elapsed = elapsed;
+    times.first_work = work_done;
+  }
+  const bool due =
+      times.last_written < 0 || elapsed - times.last_written >= progress_interval_seconds;
+  if (!due || !progress_worth_showing(equations, elapsed, work_done)) {
+    return std::nullopt;
+  }
+  times.last_written = elapsed;
+  return format_progress_line(equations, work_done,
+                              estimate_seconds_left(times, elapsed, work_done));
+}
+
+ProgressLine start_progress_line(std::int32_t equations) {
+  ProgressLine line;
+  line.equations = equations;
+  line.on_terminal = standard_error_is_terminal();
+  line.started = ProgressClock::now();
+  return line;
+}
+
+void progress_panel_done(void* context, double work_done) {
+  auto& line = *static_cast<ProgressLine*>(context);
+  if (!line.on_terminal) {
+    return;
+  }
+  const double elapsed = seconds_between(line.started, ProgressClock::now());
+  const std::optional<std::string> shown =
+      progress_text_after_panel(line.times, line.equations, elapsed, work_done);
+  if (!shown) {
+    return;
+  }
+  // Blanks cover what is left of a longer line written before. (Appended one by one:
+  // GCC 12 warns, wrongly, of overlapping copies in "\r" + std::string(...).)
+  std::string text = "\rmixcal: " + *shown;
+  const std::size_t width = text.size() - 1;
+  text.append(line.shown_width > width ? line.shown_width - width : 0, ' ');
+  write_to_terminal(text);
+  line.shown_width = text.size() - 1;
+}
+
+void clear_progress_line(ProgressLine& line) {
+  if (line.shown_width == 0) {
+    return;
+  }
+  std::string blank(1, '\r');
+  blank.append(line.shown_width, ' ');
+  blank += '\r';
+  write_to_terminal(blank);
+  line.shown_width = 0;
+  line.times.last_written = -1;
+}
+
+}  // namespace mixcal
