@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "console/input/requests.h"
+#include "console/messages/diagnostic.h"
+#include "console/messages/stop_reasons.h"
 #include "console/messages/value_warnings.h"
-#include "console/output/output_lines.h"
 #include "console/output/fatal_report.h"
+#include "console/output/output_lines.h"
 #include "console/output/program_layouts.h"
-#include "console/terminal/progress_line.h"
-#include "console/report/report_notes.h"
 #include "console/output/stop.h"
+#include "console/report/report_notes.h"
+#include "console/terminal/progress_line.h"
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
 #include "conversion/direct_mole_ratios.h"
@@ -28,9 +30,8 @@ constexpr std::string_view header_line = " Component   Mole ratio   Weight ratio
 [[noreturn]] void stop_with_zero_pivot_report(std::int32_t step,
                                               const ConversionWorkspace& workspace) {
   const std::array<FieldValue, 2> detail{std::string_view("  Zero pivot on step "), step};
-  stop_with_fatal_report(
-      zero_pivot_layout, detail,
-      describe_zero_pivot(step, components_making_system_singular(workspace)));
+  stop_with_fatal_report(zero_pivot_layout, detail,
+                         describe_zero_pivot(step, components_making_system_singular(workspace)));
 }
 
 [[noreturn]] void stop_with_storage_failure(StorageStatus status) {

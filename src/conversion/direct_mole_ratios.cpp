@@ -5,7 +5,8 @@
 
 namespace mixcal {
 
-DirectMoleRatios direct_mole_ratios(const Vector& molar_mass, const ColumnMajorMatrix& weight_ratio) {
+DirectMoleRatios direct_mole_ratios(const Vector& molar_mass,
+                                    const ColumnMajorMatrix& weight_ratio) {
   const std::int32_t n = molar_mass.size;
   std::vector<double> terms(static_cast<std::size_t>(n));
   double sum = 0;
@@ -13,7 +14,8 @@ DirectMoleRatios direct_mole_ratios(const Vector& molar_mass, const ColumnMajorM
   for (std::int32_t i = 1; i <= n; ++i) {
     const double term = weight_ratio(i, 1) / molar_mass(i);
     // A subnormal term has lost its relative precision.
-    if (!std::isfinite(term) || (term != 0 && std::fabs(term) < std::numeric_limits<double>::min())) {
+    if (!std::isfinite(term) ||
+        (term != 0 && std::fabs(term) < std::numeric_limits<double>::min())) {
       return {};
     }
     terms[static_cast<std::size_t>(i - 1)] = term;

@@ -22,6 +22,7 @@ struct DirectMoleRatios {
   bool reliable = false;
 };
 
-DirectMoleRatios direct_mole_ratios(const Vector& molar_mass, const ColumnMajorMatrix& weight_ratio);
+DirectMoleRatios direct_mole_ratios(const Vector& molar_mass,
+                                    const ColumnMajorMatrix& weight_ratio);
 
 }  // namespace mixcal

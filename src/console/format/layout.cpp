@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "console/format/field.h"
+#include "console/messages/diagnostic.h"
 
 namespace mixcal {
 
@@ -88,7 +89,7 @@ std::optional<LayoutItem> read_item(std::string_view text, std::size_t& pos) {
 }
 
 [[noreturn]] void misused_layout(const char* what) {
-  std::fprintf(stderr, "mixcal: internal error: %s\n", what);
+  write_diagnostic_line(std::string("internal error: ") + what);
   std::abort();
 }
 

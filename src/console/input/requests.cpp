@@ -5,10 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "console/output/output_lines.h"
 #include "console/input/free_form_reader.h"
-#include "console/messages/input_messages.h"
 #include "console/input/readahead.h"
+#include "console/messages/diagnostic.h"
+#include "console/messages/input_messages.h"
+#include "console/output/output_lines.h"
 #include "console/output/stop.h"
 #include "console/terminal/typed_ahead.h"
 
@@ -45,8 +46,9 @@ std::vector<ValueText> request(std::span<const FreeFormTarget> targets, Describe
 
 ValueText request_component_count(std::int32_t& count) {
   const std::array<FreeFormTarget, 1> targets{&count};
-  std::vector<ValueText> typed = request(
-      targets, [](std::size_t) { return std::string("the number of components (a whole number)"); });
+  std::vector<ValueText> typed = request(targets, [](std::size_t) {
+    return std::string("the number of components (a whole number)");
+  });
   return std::move(typed.front());
 }
 

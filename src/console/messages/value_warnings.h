@@ -1,7 +1,6 @@
 #pragma once
 
-// Wording of what the program says on standard error about input it accepts but whose
-// table cannot be trusted, and about why a run stopped with its fatal report. Pure
+// Warnings on values the program accepts but whose table cannot be trusted. Pure
 // functions: each returns one line without the "mixcal: " prefix.
 
 #include <cstdint>
@@ -24,12 +23,5 @@ inline constexpr std::string_view weight_ratios_sum_to_zero_warning =
 std::vector<std::string> describe_component_values(std::int32_t component, double molar_mass,
                                                    double weight_ratio,
                                                    std::span<const ValueText> typed);
-
-// Why a count below 1 stopped the run, quoting it as typed.
-std::string describe_count_below_one(const ValueText& typed);
-
-// Why a zero pivot stopped the run: the components whose input made the system
-// singular, when the input shows them, else the step.
-std::string describe_zero_pivot(std::int32_t step, std::span<const std::int32_t> components);
 
 }  // namespace mixcal

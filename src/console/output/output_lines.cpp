@@ -23,15 +23,8 @@ void write_free_form_line(std::string_view text) {
 
 void write_empty_line() { write_line({}); }
 
-void write_plain_line(std::string_view text) { write_line(text); }
-
 void write_fixed_layout_line(const Layout& layout, std::span<const FieldValue> values) {
   write_line(format_layout(layout, values));
-}
-
-void write_diagnostic_line(std::string_view message) {
-  std::fprintf(stderr, "mixcal: %.*s\n", static_cast<int>(message.size()), message.data());
-  std::fflush(stderr);
 }
 
 }  // namespace mixcal

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "console/output/output_lines.h"
+#include "console/messages/diagnostic.h"
 
 namespace mixcal {
 
@@ -26,12 +27,9 @@ void flush_output_or_stop() {
     std::raise(SIGPIPE);
   }
 #endif
-  if (error != 0) {
-    std::fprintf(stderr, "mixcal: cannot write standard output: %s\n", std::strerror(error));
-  } else {
-    std::fputs("mixcal: cannot write standard output\n", stderr);
-  }
-  std::fflush(stderr);
+  write_diagnostic_line(error != 0
+                            ? std::string("cannot write standard output: ") + std::strerror(error)
+                            : std::string("cannot write standard output"));
   // The buffered output is already lost; _Exit keeps exit() from trying to flush it again.
   std::_Exit(static_cast<int>(ExitStatus::output_failure));
 }

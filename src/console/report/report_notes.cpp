@@ -9,6 +9,7 @@
 #include "console/format/field.h"
 #include "console/format/layout.h"
 #include "console/input/number_syntax.h"
+#include "console/messages/number_list.h"
 #include "console/output/program_layouts.h"
 
 namespace mixcal {
@@ -72,20 +73,6 @@ void add_item(std::string& note, std::string_view name, const std::string& value
           (remark.empty() ? "" : "; " + remark) + ")";
 }
 
-// "2", "2 and 3", "2, 3 and 5"; beyond `most` numbers, "1, 2, 3 and 4 more".
-std::string listed(std::span<const std::int32_t> numbers, std::size_t most) {
-  const std::size_t named = std::min(numbers.size(), most);
-  const std::size_t rest = numbers.size() - named;
-  std::string text;
-  for (std::size_t i = 0; i < named; ++i) {
-    if (i > 0) {
-      text += i + 1 == named && rest == 0 ? " and " : ", ";
-    }
-    text += std::to_string(numbers[i]);
-  }
-  return rest == 0 ? text : text + " and " + std::to_string(rest) + " more";
-}
-
 // "component 2", "3 components (2 to 9)".
 std::string components_counted(std::span<const std::int32_t> numbers) {
   if (numbers.size() == 1) {
@@ -131,9 +118,8 @@ QuotedRatio mole_ratio_rounded_to_zero(double mole_ratio, std::optional<double> 
     if (std::fabs(mole_ratio - *direct) <= 0x1p-20 * std::fabs(*direct)) {
       return {with_digits("%.5g", mole_ratio), {}};
     }
-    return {with_digits("%.5g", *direct),
-            "the solve computes it only to within " +
-                one_digit_at_least(std::fabs(mole_ratio - *direct))};
+    return {with_digits("%.5g", *direct), "the solve computes it only to within " +
+                                              one_digit_at_least(std::fabs(mole_ratio - *direct))};
   }
   if (std::fabs(mole_ratio) <= rounding_level) {
     return {{}, "below the solve's rounding error of about " + one_digit_at_least(rounding_level)};
@@ -193,8 +179,8 @@ std::string describe_not_finite(const ReportValues& values, std::span<const std:
   const std::size_t most_mass = largest(M);
   const std::size_t most_weight = largest(values.weight_ratio);
   return head + "the solve went beyond the range of doubles, with weight ratios up to " +
-         with_digits("%.10g", std::fabs(values.weight_ratio[most_weight])) + " in size (component " +
-         std::to_string(most_weight + 1) + ") and molar masses from " +
+         with_digits("%.10g", std::fabs(values.weight_ratio[most_weight])) +
+         " in size (component " + std::to_string(most_weight + 1) + ") and molar masses from " +
          with_digits("%.10g", M[least_mass]) + " (component " + std::to_string(least_mass + 1) +
          ") to " + with_digits("%.10g", M[most_mass]) + " (component " +
          std::to_string(most_mass + 1) + ")";
@@ -210,10 +196,9 @@ std::string describe_hidden_component_numbers(std::int32_t count) {
     return {};
   }
   const std::string stars(static_cast<std::size_t>(width), '*');
-  const std::string which = count == first_hidden
-                                ? "component " + std::to_string(count) + " is"
-                                : "components " + std::to_string(first_hidden) + " to " +
-                                      std::to_string(count) + " are";
+  const std::string which = count == first_hidden ? "component " + std::to_string(count) + " is"
+                                                  : "components " + std::to_string(first_hidden) +
+                                                        " to " + std::to_string(count) + " are";
   return which + " numbered " + stars + " in the table; its rows keep the order of the input";
 }
 

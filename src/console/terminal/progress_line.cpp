@@ -4,7 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/terminal/typed_ahead.h"
+#include "console/messages/diagnostic.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace mixcal {
 
@@ -14,9 +20,12 @@ double seconds_between(ProgressClock::time_point from, ProgressClock::time_point
   return std::chrono::duration<double>(to - from).count();
 }
 
-void write_to_terminal(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+bool standard_error_is_terminal() {
+#ifdef _WIN32
+  return _isatty(_fileno(stderr)) != 0;
+#else
+  return isatty(STDERR_FILENO) != 0;
+#endif
 }
 
 }  // namespace
@@ -46,8 +55,7 @@ std::optional<double> estimate_seconds_left(const ProgressTimes& times, double e
   if (times.first_elapsed < 0 || !(work_done > times.first_work) || work_done >= 1) {
     return std::nullopt;
   }
-  const double seconds_per_work =
-      (elapsed - times.first_elapsed) / (work_done - times.first_work);
+  const double seconds_per_work = (elapsed - times.first_elapsed) / (work_done - times.first_work);
   return seconds_per_work * (1 - work_done);
 }
 
@@ -55,8 +63,8 @@ std::string format_progress_line(std::int32_t equations, double work_done,
                                  std::optional<double> seconds_left) {
   // Rounded down, so that 100 % means done.
   const auto percent = static_cast<int>(std::floor(work_done * 100));
-  std::string text = "solving " + std::to_string(equations) + " equations: " +
-                     std::to_string(percent) + " %";
+  std::string text =
+      "solving " + std::to_string(equations) + " equations: " + std::to_string(percent) + " %";
   if (seconds_left) {
     text += " (" + format_duration(*seconds_left) + " left)";
   }
@@ -98,23 +106,14 @@ void progress_panel_done(void* context, double work_done) {
   if (!shown) {
     return;
   }
-  // Blanks cover what is left of a longer line written before. (Appended one by one:
-  // GCC 12 warns, wrongly, of overlapping copies in "\r" + std::string(...).)
-  std::string text = "\rmixcal: " + *shown;
-  const std::size_t width = text.size() - 1;
-  text.append(line.shown_width > width ? line.shown_width - width : 0, ' ');
-  write_to_terminal(text);
-  line.shown_width = text.size() - 1;
+  line.shown_width = rewrite_diagnostic_in_place(*shown, line.shown_width);
 }
 
 void clear_progress_line(ProgressLine& line) {
   if (line.shown_width == 0) {
     return;
   }
-  std::string blank(1, '\r');
-  blank.append(line.shown_width, ' ');
-  blank += '\r';
-  write_to_terminal(blank);
+  erase_diagnostic_in_place(line.shown_width);
   line.shown_width = 0;
   line.times.last_written = -1;
 }

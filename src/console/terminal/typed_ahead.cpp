@@ -24,12 +24,4 @@ void discard_typed_ahead_input() {
 #endif
 }
 
-bool standard_error_is_terminal() {
-#ifdef _WIN32
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return isatty(STDERR_FILENO) != 0;
-#endif
-}
-
 }  // namespace mixcal

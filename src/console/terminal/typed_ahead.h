@@ -1,6 +1,6 @@
 #pragma once
 
-// What the program does to the terminal it may be reading from or writing to.
+// Input typed ahead on a terminal, discarded when the run ends on an input error.
 
 namespace mixcal {
 
@@ -8,8 +8,5 @@ namespace mixcal {
 // yet read, so that it does not reach the shell that gets the terminal back. Does
 // nothing when standard input is a file or a pipe.
 void discard_typed_ahead_input();
-
-// Whether standard error is a terminal, where a line may be rewritten in place.
-bool standard_error_is_terminal();
 
 }  // namespace mixcal

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "console/output/program_layouts.h"
-
 #include "death_tests.h"
 
 namespace mixcal {

@@ -34,12 +34,11 @@ TEST(InputReadahead, APipeOffersOnlyWhatIsAlreadyBuffered) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   const std::string written = "\n40 1\n";
-  ASSERT_EQ(write(ends[1], written.data(), written.size()),
-            static_cast<ssize_t>(written.size()));
+  ASSERT_EQ(write(ends[1], written.data(), written.size()), static_cast<ssize_t>(written.size()));
   std::FILE* reading = fdopen(ends[0], "r");
   ASSERT_NE(reading, nullptr);
   EXPECT_EQ(bytes_readable_without_waiting(reading), 0U);  // nothing read yet
-  EXPECT_EQ(std::getc(reading), '\n');                       // takes in all the pipe holds
+  EXPECT_EQ(std::getc(reading), '\n');                     // takes in all the pipe holds
   EXPECT_EQ(bytes_readable_without_waiting(reading), written.size() - 1);
   for (std::size_t i = 1; i < written.size(); ++i) {
     std::getc(reading);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string>
 
+#include "console/messages/quoted_excerpt.h"
+
 namespace mixcal {
 namespace {
 

@@ -64,9 +64,9 @@ TEST(ReportNotes, NameWhatARowRoundsAwayOrCannotShow) {
        "molar mass 1000000 (shown as *******)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(describe_hidden_row_values(2, c.mole_ratio, c.direct, 1e-15, c.weight_ratio,
-                                         c.molar_mass),
-              c.note)
+    EXPECT_EQ(
+        describe_hidden_row_values(2, c.mole_ratio, c.direct, 1e-15, c.weight_ratio, c.molar_mass),
+        c.note)
         << c.name;
   }
 }
@@ -167,7 +167,8 @@ TEST(ReportNotes, MolarMassesThatLoseTheirDigitsAreNamedOnce) {
        {0.018015, 0.046069},
        "the molar masses of components 1 and 2 keep fewer than three significant digits in the "
        "table (0.018015 is shown as 0.02); the ratios use the values as typed"},
-      {"one of them", {18.015, 0.004},
+      {"one of them",
+       {18.015, 0.004},
        "the molar mass of component 2 keeps fewer than three significant digits in the table "
        "(0.004 is shown as 0.00); the ratios use the values as typed"},
       {"many",

@@ -21,7 +21,7 @@ TEST(ProgressLine, SaysHowFarAndHowLongIsLeft) {
       {23170, 0.43, 755.5, "solving 23170 equations: 43 % (12 min 36 s left)"},
       {2999, 0.031, 1.2, "solving 2999 equations: 3 % (2 s left)"},
       {2999, 0.999, 0.004, "solving 2999 equations: 99 % (1 s left)"},  // rounded down and up
-      {2999, 0.031, std::nullopt, "solving 2999 equations: 3 %"},        // no rate measured yet
+      {2999, 0.031, std::nullopt, "solving 2999 equations: 3 %"},       // no rate measured yet
       {2999, 1.0, std::nullopt, "solving 2999 equations: 100 %"},
       {23170, 0.0001, 29997, "solving 23170 equations: 0 % (8 h 19 min left)"},
       {23170, 0.015, 7748.7, "solving 23170 equations: 1 % (2 h 09 min left)"},
@@ -96,9 +96,9 @@ TEST(ProgressLine, DurationsInWholeSecondsRoundedUp) {
     double seconds;
     const char* text;
   };
-  const Case cases[] = {{0, "0 s"},           {0.2, "1 s"},           {59, "59 s"},
-                        {59.5, "1 min 0 s"},  {760, "12 min 40 s"},   {3599, "59 min 59 s"},
-                        {3600, "1 h 00 min"}, {7500, "2 h 05 min"},   {-3, "0 s"}};
+  const Case cases[] = {{0, "0 s"},           {0.2, "1 s"},         {59, "59 s"},
+                        {59.5, "1 min 0 s"},  {760, "12 min 40 s"}, {3599, "59 min 59 s"},
+                        {3600, "1 h 00 min"}, {7500, "2 h 05 min"}, {-3, "0 s"}};
   for (const Case& c : cases) {
     EXPECT_EQ(format_duration(c.seconds), c.text) << c.seconds;
   }

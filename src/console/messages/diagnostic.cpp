@@ -1,0 +1,45 @@
+#include "console/messages/diagnostic.h"
+
+#include <cstdio>
+#include <string>
+
+namespace mixcal {
+
+namespace {
+
+constexpr std::string_view prefix = "mixcal: ";
+
+void write_now(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+void write_diagnostic_line(std::string_view message) {
+  std::string line(prefix);
+  line += message;
+  line += '\n';
+  write_now(line);
+}
+
+std::size_t rewrite_diagnostic_in_place(std::string_view message, std::size_t shown_width) {
+  // (Appended piece by piece: GCC 12 warns, wrongly, of overlapping copies in
+  // "\r" + std::string(...).)
+  std::string line(1, '\r');
+  line += prefix;
+  line += message;
+  const std::size_t width = line.size() - 1;
+  line.append(shown_width > width ? shown_width - width : 0, ' ');
+  write_now(line);
+  return line.size() - 1;
+}
+
+void erase_diagnostic_in_place(std::size_t shown_width) {
+  std::string blank(1, '\r');
+  blank.append(shown_width, ' ');
+  blank += '\r';
+  write_now(blank);
+}
+
+}  // namespace mixcal
