@@ -15,6 +15,7 @@
 #include "console/format/field.h"
 #include "console/format/layout.h"
 #include "console/output/program_layouts.h"
+#include "console/report/report_table.h"
 
 namespace {
 

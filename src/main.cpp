@@ -10,11 +10,13 @@
 #include "console/messages/diagnostic.h"
 #include "console/messages/stop_reasons.h"
 #include "console/messages/value_warnings.h"
+#include "console/output/dialogue_texts.h"
 #include "console/output/fatal_report.h"
 #include "console/output/output_lines.h"
 #include "console/output/program_layouts.h"
 #include "console/output/stop.h"
 #include "console/report/report_notes.h"
+#include "console/report/report_table.h"
 #include "console/terminal/progress_line.h"
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
@@ -23,9 +25,6 @@
 namespace mixcal {
 
 namespace {
-
-constexpr std::string_view dash_line = "----------- ------------ -------------- ------------";
-constexpr std::string_view header_line = " Component   Mole ratio   Weight ratio   Molar mass ";
 
 [[noreturn]] void stop_with_zero_pivot_report(std::int32_t step,
                                               const ConversionWorkspace& workspace) {
@@ -40,19 +39,19 @@ constexpr std::string_view header_line = " Component   Mole ratio   Weight ratio
                                                      : storage_refused_message);
 }
 
+ReportValues report_values(const ConversionWorkspace& workspace,
+                           std::span<const double> direct_mole_ratio) {
+  const auto n = static_cast<std::size_t>(workspace.mole_ratio.size);
+  return {{&workspace.mole_ratio(1), n},
+          {workspace.weight_ratio_array.column_data(1), n},
+          {&workspace.molar_weight_array(1), n},
+          direct_mole_ratio};
+}
+
 // After the table, on standard error: what its rows round away or cannot show.
-void write_report_notes(const ConversionWorkspace& workspace) {
+void write_report_notes(const ReportValues& values) {
   // The table reaches the console before the notes on it.
   flush_output_or_stop();
-  const auto n = static_cast<std::size_t>(workspace.mole_ratio.size);
-  const DirectMoleRatios direct =
-      direct_mole_ratios(workspace.molar_weight_array, workspace.weight_ratio_array);
-  const ReportValues values{
-      {&workspace.mole_ratio(1), n},
-      {workspace.weight_ratio_array.column_data(1), n},
-      {&workspace.molar_weight_array(1), n},
-      direct.value,
-  };
   for (const std::string& note : describe_report_notes(values)) {
     write_diagnostic_line(note);
   }
@@ -60,18 +59,16 @@ void write_report_notes(const ConversionWorkspace& workspace) {
 
 void run_dialogue() {
   static const Layout prompt_layout = program_layout(component_prompt_layout);
-  static const Layout row_layout = program_layout(report_row_layout);
 
-  write_free_form_line("mixcal: convert weight ratio to mole ratio");
-  write_free_form_line("mixcal version " MIXCAL_VERSION);
+  write_free_form_line(title_text);
+  write_free_form_line(std::string(version_text_start) + MIXCAL_VERSION);
   write_empty_line();
-  write_free_form_line("How many components are there? e.g. 3");
+  write_free_form_line(count_question_text);
 
   std::int32_t n = 0;
   const ValueText typed_count = request_component_count(n);
   if (n <= 0) {
-    const std::array<FieldValue, 1> detail{
-        std::string_view("Number of components must be positive")};
+    const std::array<FieldValue, 1> detail{count_below_one_text};
     stop_with_fatal_report(fatal_report_layout, detail, describe_count_below_one(typed_count));
   }
 
@@ -109,20 +106,13 @@ void run_dialogue() {
     stop_with_zero_pivot_report(solved.zero_pivot_step, workspace);
   }
 
+  const DirectMoleRatios direct =
+      direct_mole_ratios(workspace.molar_weight_array, workspace.weight_ratio_array);
+  const ReportValues values = report_values(workspace, direct.value);
+  write_report_table(values);
+  write_report_notes(values);
   write_empty_line();
-  write_free_form_line(dash_line);
-  write_free_form_line(header_line);
-  write_free_form_line(dash_line);
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const std::array<FieldValue, 4> row{i, workspace.mole_ratio(i),
-                                        workspace.weight_ratio_array(i, 1),
-                                        workspace.molar_weight_array(i)};
-    write_fixed_layout_line(row_layout, row);
-  }
-  write_free_form_line(dash_line);
-  write_report_notes(workspace);
-  write_empty_line();
-  write_free_form_line("Press ENTER to exit");
+  write_free_form_line(exit_prompt_text);
   request_enter();
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "console/output/dialogue_texts.h"
 #include "run_program.h"
 #include "sanitizers.h"
 
@@ -20,9 +21,9 @@ using testing::ProgramRun;
 using testing::run_program;
 using testing::RunOptions;
 
-const std::string banner =
-    " mixcal: convert weight ratio to mole ratio\n mixcal version " MIXCAL_VERSION
-    "\n\n How many components are there? e.g. 3\n";
+const std::string banner = " " + std::string(title_text) + "\n " +
+                          std::string(version_text_start) + MIXCAL_VERSION + "\n\n " +
+                          std::string(count_question_text) + "\n";
 const std::string prompt_1 = " Input molar weight and weight ratio of component 1\n";
 
 // A guard against a hang: the program is ended after this many seconds.

@@ -9,7 +9,6 @@ namespace mixcal {
 inline constexpr std::string_view fatal_report_layout = "(a)";
 inline constexpr std::string_view component_prompt_layout =
     "(' Input molar weight and weight ratio of component',I2)";
-inline constexpr std::string_view report_row_layout = "(5X,I2,9X,F6.4,8X,F6.4,7X,F7.2)";
 inline constexpr std::string_view zero_pivot_layout = "(a,i8)";
 
 }  // namespace mixcal

@@ -7,41 +7,15 @@
 #include <string_view>
 
 #include "console/format/field.h"
-#include "console/format/layout.h"
 #include "console/input/number_syntax.h"
 #include "console/messages/number_list.h"
-#include "console/output/program_layouts.h"
 
 namespace mixcal {
 
 namespace {
 
-// The numeric items of the table's row layout, in order: component number, mole
-// ratio, weight ratio, molar mass.
-struct RowFields {
-  LayoutItem number;
-  LayoutItem mole_ratio;
-  LayoutItem weight_ratio;
-  LayoutItem molar_mass;
-};
-
-const RowFields& row_fields() {
-  static const RowFields fields = [] {
-    std::vector<LayoutItem> numeric;
-    for (const LayoutItem& item : program_layout(report_row_layout).items) {
-      if (item.kind == LayoutItemKind::integer || item.kind == LayoutItemKind::fixed) {
-        numeric.push_back(item);
-      }
-    }
-    return RowFields{numeric.at(0), numeric.at(1), numeric.at(2), numeric.at(3)};
-  }();
-  return fields;
-}
-
-std::string shown(double value, const LayoutItem& field) {
-  const std::string text = format_fixed_field(value, field.width, field.digits);
-  return text.substr(text.find_first_not_of(' '));
-}
+// What `field` shows for `value`.
+std::string shown(double value, const LayoutItem& field) { return shown_in_field(value, field); }
 
 bool is_asterisks(std::string_view text) { return text.find_first_not_of('*') == text.npos; }
 
@@ -187,15 +161,11 @@ std::string describe_not_finite(const ReportValues& values, std::span<const std:
 }
 
 std::string describe_hidden_component_numbers(std::int32_t count) {
-  const int width = row_fields().number.width;
-  std::int32_t first_hidden = 1;
-  for (int digit = 0; digit < width; ++digit) {
-    first_hidden *= 10;
-  }
+  const std::int32_t first_hidden = first_hidden_component_number();
   if (count < first_hidden) {
     return {};
   }
-  const std::string stars(static_cast<std::size_t>(width), '*');
+  const std::string stars(static_cast<std::size_t>(report_row_fields().number.width), '*');
   const std::string which = count == first_hidden ? "component " + std::to_string(count) + " is"
                                                   : "components " + std::to_string(first_hidden) +
                                                         " to " + std::to_string(count) + " are";
@@ -208,7 +178,7 @@ std::string describe_hidden_row_values(std::int32_t component, double mole_ratio
                                        std::optional<double> direct_mole_ratio,
                                        double rounding_level, double weight_ratio,
                                        double molar_mass) {
-  const RowFields& fields = row_fields();
+  const ReportRowFields& fields = report_row_fields();
   // A ratio that rounds to zero is shown with five significant digits; a number too
   // wide for its column with all the digits it needs.
   const bool present = weight_ratio != 0 && std::isfinite(weight_ratio);
@@ -238,7 +208,7 @@ std::string describe_hidden_row_values(std::int32_t component, double mole_ratio
 }
 
 std::vector<std::string> describe_report_notes(const ReportValues& values) {
-  const RowFields& fields = row_fields();
+  const ReportRowFields& fields = report_row_fields();
   const auto n = static_cast<std::int32_t>(values.mole_ratio.size());
   const bool direct = !values.direct_mole_ratio.empty();
   // Without the direct quotient: the error of closing component 1 from the others'

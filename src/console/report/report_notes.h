@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "console/report/report_table.h"
+
 namespace mixcal {
 
 // Notes of one kind beyond this many are summed up in one line.
@@ -32,15 +34,6 @@ std::string describe_hidden_row_values(std::int32_t component, double mole_ratio
                                        std::optional<double> direct_mole_ratio,
                                        double rounding_level, double weight_ratio,
                                        double molar_mass);
-
-// The values of the table, component i at index i - 1.
-struct ReportValues {
-  std::span<const double> mole_ratio;
-  std::span<const double> weight_ratio;  // normalised, as the table shows them
-  std::span<const double> molar_mass;    // as typed
-  // The mole ratios by the direct quotient where it is reliable, else empty.
-  std::span<const double> direct_mole_ratio;
-};
 
 // Every note on the table, at most notes_per_kind of a kind and then one line that
 // counts the rest.

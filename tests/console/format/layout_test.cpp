@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "console/output/program_layouts.h"
+#include "console/report/report_table.h"
 #include "death_tests.h"
 
 namespace mixcal {

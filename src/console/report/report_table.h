@@ -1,0 +1,53 @@
+#pragma once
+
+// The report table, in one place: its frame and header, the layout of its rows, the
+// columns each value takes, and the writing of the whole table. The notes on what it
+// hides ask it how a value is shown.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/format/layout.h"
+
+namespace mixcal {
+
+inline constexpr std::string_view report_dash_line =
+    "----------- ------------ -------------- ------------";
+inline constexpr std::string_view report_header_line =
+    " Component   Mole ratio   Weight ratio   Molar mass ";
+// One row: component number, mole ratio, weight ratio, molar mass.
+inline constexpr std::string_view report_row_layout = "(5X,I2,9X,F6.4,8X,F6.4,7X,F7.2)";
+
+// The values of the table, component i at index i - 1.
+struct ReportValues {
+  std::span<const double> mole_ratio;
+  std::span<const double> weight_ratio;  // normalised, as the table shows them
+  std::span<const double> molar_mass;    // as typed
+  // The mole ratios by the direct quotient where it is reliable, else empty (for the
+  // notes; the table does not show them).
+  std::span<const double> direct_mole_ratio;
+};
+
+// The numeric fields of a row, from its layout.
+struct ReportRowFields {
+  LayoutItem number;
+  LayoutItem mole_ratio;
+  LayoutItem weight_ratio;
+  LayoutItem molar_mass;
+};
+const ReportRowFields& report_row_fields();
+
+// What `field` shows for `value`, without the blanks that align it: "0.0000", "-.0000",
+// "******", "NaN".
+std::string shown_in_field(double value, const LayoutItem& field);
+
+// The first component number its field cannot show (100 for two columns).
+std::int32_t first_hidden_component_number();
+
+// Writes the table on standard output: an empty line, the framed header, one row per
+// component and the closing dash line.
+void write_report_table(const ReportValues& values);
+
+}  // namespace mixcal
