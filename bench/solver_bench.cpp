@@ -109,7 +109,7 @@ void BM_InCacheKernel(benchmark::State& state, const mixcal::UpdateKernels& kern
   const std::vector<double> t = random_entries(rows, 4);
   double u = 1e-3;
   for (auto _ : state) {
-    kernels.rows(column.data(), t.data(), u, false, 0, rows, mixcal::fused_update_margin);
+    kernels.rows(column.data(), t.data(), u, false, 0, rows);
     benchmark::DoNotOptimize(column.data());
     benchmark::ClobberMemory();
     u = -u;

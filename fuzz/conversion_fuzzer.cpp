@@ -11,7 +11,6 @@
 
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
-#include "linalg/blocked_elimination.h"
 #include "reference_elimination.h"
 
 namespace {
@@ -41,31 +40,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     workspace.molar_weight_array(i) = values[2 * static_cast<std::size_t>(i - 1)];
     workspace.weight_ratio_array(i, 1) = values[2 * static_cast<std::size_t>(i - 1) + 1];
   }
-  mixcal::assemble_reference_system(workspace);
+  const mixcal::SolveStatus status = mixcal::convert_weight_to_mole(workspace);
+  check(!status.storage_refused, "the solver's storage for at most 7 equations");
 
+  // The solver works on a copy: mat and the right-hand side are as the conversion
+  // assembled them, for the textbook order to solve again.
   const std::int32_t m = n - 1;
   const auto entries = static_cast<std::size_t>(m) * static_cast<std::size_t>(m);
-  std::vector<double> a(workspace.mat.storage.get(), workspace.mat.storage.get() + entries);
-  std::vector<double> x(workspace.weight_ratio_array.column_data(1) + 1,
-                        workspace.weight_ratio_array.column_data(1) + n);
-  std::vector<double> a_reference = a;
-  std::vector<double> x_reference = x;
-  std::vector<double> multipliers(static_cast<std::size_t>(m) * mixcal::elimination_panel_width +
-                                  1);
-
-  const std::int32_t step =
-      mixcal::eliminate_and_substitute(a.data(), x.data(), m, multipliers.data());
+  std::vector<double> a_reference(workspace.mat.storage.get(),
+                                  workspace.mat.storage.get() + entries);
+  std::vector<double> x_reference(workspace.weight_ratio_array.column_data(1) + 1,
+                                  workspace.weight_ratio_array.column_data(1) + n);
   const std::int32_t reference_step = mixcal::testing::reference_eliminate_and_substitute(
       a_reference.data(), x_reference.data(), m);
-  check(step == reference_step, "the same zero-pivot step as the textbook order");
-  if (step != 0) {
+  check(status.zero_pivot_step == reference_step, "the same zero-pivot step as the textbook order");
+  if (reference_step != 0 || m == 0) {
     return 0;
   }
-  check(x.empty() || std::memcmp(x.data(), x_reference.data(), x.size() * sizeof(double)) == 0,
+  check(std::memcmp(&workspace.mole_ratio(2), x_reference.data(),
+                    x_reference.size() * sizeof(double)) == 0,
         "the same bits as the textbook order");
-  for (std::int32_t i = 2; i <= n; ++i) {
-    workspace.mole_ratio(i) = x[static_cast<std::size_t>(i - 2)];
-  }
-  mixcal::close_reference_component(workspace);
   return 0;
 }

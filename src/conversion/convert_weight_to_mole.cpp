@@ -7,7 +7,8 @@ namespace mixcal {
 
 namespace {
 
-// The sum of the weight ratios in index order from 0, kept unrounded.
+// The sum of the weight ratios, added in index order to an unrounded zero and kept
+// unrounded.
 extended weight_ratio_total(const ColumnMajorMatrix& w) {
   extended total = widen(0.0);
   for (std::int32_t i = 1; i <= w.rows; ++i) {
@@ -16,8 +17,9 @@ extended weight_ratio_total(const ColumnMajorMatrix& w) {
   return total;
 }
 
-}  // namespace
-
+// The steps before the solve: molar masses relative to component 1 in diag_mat and
+// reduced_molar_weight_array, weight ratios normalised by their unrounded sum, and
+// mat = diag_mat + full_mat. The right-hand side is weight_ratio_array rows 2..n.
 void assemble_reference_system(ConversionWorkspace& workspace) {
   Vector& M = workspace.molar_weight_array;
   ColumnMajorMatrix& w = workspace.weight_ratio_array;
@@ -55,6 +57,8 @@ void assemble_reference_system(ConversionWorkspace& workspace) {
   }
 }
 
+// The step after it: mole_ratio(1) = 1 - (mole_ratio(2) + ... + mole_ratio(n)), the
+// sum kept unrounded.
 void close_reference_component(ConversionWorkspace& workspace) {
   extended others = widen(0.0);
   for (std::int32_t i = 2; i <= workspace.mole_ratio.size; ++i) {
@@ -63,13 +67,16 @@ void close_reference_component(ConversionWorkspace& workspace) {
   workspace.mole_ratio(1) = difference(1.0, others);
 }
 
+}  // namespace
+
 SolveStatus convert_weight_to_mole(ConversionWorkspace& workspace, const SolveProgress* progress) {
   assemble_reference_system(workspace);
   // Mole ratios of components 2..n, written in place into mole_ratio.
   const std::int32_t m = workspace.mole_ratio.size - 1;
   if (m > 0) {
-    const SolveStatus status = solution(workspace.mat, workspace.weight_ratio_array.column_data(1) + 1,
-                                        &workspace.mole_ratio(2), m, progress);
+    const SolveStatus status =
+        solution(workspace.mat, workspace.weight_ratio_array.column_data(1) + 1,
+                 &workspace.mole_ratio(2), m, progress);
     if (status.zero_pivot_step != 0 || status.storage_refused) {
       return status;
     }

@@ -34,13 +34,4 @@ bool weight_ratios_sum_to_zero(const ConversionWorkspace& workspace);
 // such cause. Reads molar_weight_array and weight_ratio_array, typed or normalised.
 std::vector<std::int32_t> components_making_system_singular(const ConversionWorkspace& workspace);
 
-// The steps before the solve: molar masses relative to component 1 in diag_mat and
-// reduced_molar_weight_array, weight ratios normalised by their unrounded sum, and
-// mat = diag_mat + full_mat. The right-hand side is weight_ratio_array rows 2..n.
-void assemble_reference_system(ConversionWorkspace& workspace);
-
-// The step after it: mole_ratio(1) = 1 - (mole_ratio(2) + ... + mole_ratio(n)), the
-// sum kept unrounded.
-void close_reference_component(ConversionWorkspace& workspace);
-
 }  // namespace mixcal

@@ -30,7 +30,6 @@
 #include <utility>
 
 #include "linalg/extended.h"
-#include "linalg/fused_update.h"
 
 namespace mixcal {
 
@@ -58,16 +57,16 @@ struct Panel {
 
   void update_rows(double* column, std::size_t k, double u, std::size_t first_row,
                    std::size_t last_row) const {
-    kernels->rows(column, multipliers_of(k), u, has_zero_multiplier[k - first], first_row, last_row,
-                  fused_update_margin);
+    kernels->rows(column, multipliers_of(k), u, has_zero_multiplier[k - first], first_row,
+                  last_row);
   }
   void update_pair(double* left, double* right, std::size_t k, std::size_t first_row,
                    std::size_t last_row) const {
     kernels->pair(left, right, multipliers_of(k), left[k], right[k], has_zero_multiplier[k - first],
-                  first_row, last_row, fused_update_margin);
+                  first_row, last_row);
   }
   double divide(double value, std::size_t k) const {
-    return kernels->quotient(value, divisor[k - first], fused_quotient_margin);
+    return kernels->quotient(value, divisor[k - first]);
   }
 
   double* multipliers_of(std::size_t k) const { return multipliers + (k - first) * row_count; }

@@ -1,52 +1,69 @@
 #pragma once
 
 // The solver's update a + t * b, rounded first to a 64-bit significand and then to
-// double (see extended.h), computed with one fused multiply-add where that is safe.
-// Below, V = a + t * b exactly, u = 2^-64 (the 64-bit format's unit roundoff),
-// e = 2^-53 (the double's), and eta = 2^-1075 (the absolute error of rounding into the
-// subnormal range).
+// double (see extended.h), computed with one fused multiply-add where that is safe. The
+// test is written once, in fused_test_body.h, over each instruction set's operations
+// and over one double; this file holds its constants and the bound they keep.
+//
+// Below, V = a + t * b exactly, T = |t * b| (exact), u = 2^-64 (the 64-bit format's
+// unit roundoff), e = 2^-53 (the double's) and eta = 2^-1075. Rounding x to double
+// moves it by at most e|x| where the result is normal and by at most eta where it is
+// not: by at most e|x| + eta in every case. Every bound below is strict; none is "to
+// first order".
 //
 // What has to hold. The 64-bit evaluation rounds p = RN64(t * b), s = RN64(a + p) and
 // returns RN53(s); the FMA returns f = RN53(V). The 64-bit format's exponent range is
 // far wider than the double's, so its two roundings are relative:
-//   |p - t*b| <= u |t*b|,   |s - (a + p)| <= u |a + p| <= u |V| + u^2 |t*b|,
-// and |s - V| <= E = u(1 + u)|t*b| + u|V|. Let hb be the power of two with
+//   |p - t*b| <= u T,   |s - (a + p)| <= u |a + p| <= u |V| + u^2 T,
+// so |s - V| <= E = u(1 + u) T + u |V|. Let hb be the power of two with
 // hb <= pred(|f|) < 2 hb (pred: the next double towards zero). The smaller half-gap
-// around f is then H = hb e (below a power of two the gap is half the one above), and
-// |f| <= 2 hb. When |V - f| + E < H, s lies strictly nearer to f than to either
-// neighbour, so RN53(s) = f. With |V| <= 2 hb + H, u|V| <= hb (2^-63 + 2^-117), so it
-// is enough that
-//   (goal)  |V - f| + u(1 + u)|t*b|  <  hb (2^-53 - 2^-63 - 2^-117).
+// around f is then H = hb e (below a power of two the gap is half the one above),
+// |f| <= 2 hb and |V - f| <= e |f| <= 2H (when f is a power of two and V lies above
+// it, |V - f| can exceed H). When |s - f| < H, s lies strictly nearer to f than to
+// either neighbour, so RN53(s) = f; and |s - f| <= |V - f| + E. With
+// |V| <= |f| + 2H <= 2 hb (1 + e), u |V| <= hb (2^-63 + 2^-116), so it is enough that
+//   (goal)  |V - f| + u(1 + u) T  <  hb G,   G = 2^-53 - 2^-63 - 2^-116.
 //
-// What the test computes, each rounding and its bound:
-//   f   = fma(t, b, a)                 f = RN53(V): |V - f| <= H <= e|f|
-//   (d, er) = TwoSum(a, -f)            d + er = a - f exactly; |er| <= e|d|
-//   g   = fma(t, b, d)                 t*b + d = (V - f) - er, rounded: one e, one eta
-//   r   = g + er                       rounded: one e, one eta; so, with |d| <= (1+e)
-//                                      (|t*b| + |V - f|), |r - (V - f)| <= 2^-104 hb +
-//                                      2^-105 |t*b| + 2 eta (to first order)
-//   sb  = RN(margin |b|)               margin = u(1 + 2^-20); |b| >= 2^-958 keeps
-//                                      margin |b| normal, so sb >= (1 - e) margin |b|
-//   lhs = fma(|t|, sb, |r|)            one e, one eta
-//   rhs = hb C                         C = 2^-53 - 2^-63 - 2^-83; exact, hb a power of
-//                                      two (made from f's bits, see below)
+// What the test computes (fused_test_body.h), each rounding and its bound, with
+// R = |V - f| <= 2H = 2^-52 hb:
+//   f   = fma(t, b, a)              f = RN53(V)
+//   (d, er) = TwoSum(a, -f)         d + er = a - f exactly; |er| <= e |d|, and
+//                                   |d| <= (1 + e)(R + T), so |er| <= e(1 + e)(R + T)
+//   g   = fma(t, b, d)              t*b + d = V - f - er, rounded once:
+//                                   |g - (V - f - er)| <= e(R + |er|) + eta
+//   r   = g + er                    rounded once: |r - (g + er)| <= e |g + er| + eta,
+//                                   and |g + er| <= R + |g - (V - f - er)|
+//                                   Summed: |r - (V - f)| <= (2 + e) e R +
+//                                   e^2 (1 + e)^2 (R + T) + (2 + e) eta
+//                                   < hb (2^-104 + 2^-157) + 2^-105 T + 2^-1073
+//   sb  = RN(margin |b|)            margin = u(1 + 2^-20); |b| >= 2^-958 keeps
+//                                   margin |b| >= 2^-1022 normal, so
+//                                   sb >= (1 - e) margin |b|
+//   lhs = fma(|t|, sb, |r|)         rounded once: lhs >= (1 - e)(|t| sb + |r|) - eta
+//   rhs = hb C                      C = 2^-53 - 2^-63 - 2^-83; exact for hb >= 2^-968,
+//                                   hb a power of two (made from f's bits, see below)
 //   pass: lhs < rhs and RN(|t| |b|) >= 2^-969 (1 + 2^-52)
 //
-// Why pass implies the goal. From lhs < rhs,
-//   |r| + (1 - e) margin |t*b|  <  (rhs + eta) / (1 - e).
-// The margin's extra 2^-20 leaves u |t*b| ((1 + 2^-20)(1 - e) - (1 + u)) > 2^-85 |t*b|
-// beside u(1 + u)|t*b|, which pays for the 2^-105 |t*b| in r's error and for the
-// rounding of sb. What is left, hb times 2^-83 in C, pays for the rest:
-//   the rounding of lhs, rhs e              <= 2^-106 hb
-//   r's error proportional to f             <= 2^-104 hb
-//   u times the second-order part of |V|    <= 2^-117 hb
-//   the absolute errors, four eta           <= 2^-1073
-// and the last is at most 2^-104 hb, since the test fails for every hb below 2^-969:
-// hb C is made by subtracting a constant from the bit pattern of hb, which then turns
-// negative (at hb = 2^-969 it gives a subnormal below hb C, which only makes the test
-// stricter). So the absolute error terms never matter, however small t*b is.
+// Why pass implies the goal. From lhs < rhs <= hb C, the bound on sb and
+// |r| >= R - |r - (V - f)|:
+//   R < (hb C + eta) / (1 - e) + |r - (V - f)| - (1 - e) u (1 + 2^-20) T.
+// Since (1 - e)(1 + 2^-20) - (1 + u) > 2^-21, the margin's extra 2^-20 leaves more
+// than 2^-85 T beside u(1 + u) T, which pays for the 2^-105 T in r's error:
+//   R + u(1 + u) T < hb C + hb C e / (1 - e) + eta / (1 - e) + hb (2^-104 + 2^-157)
+//                    + 2^-1073
+//                  < hb C + hb 2^-105 + hb (2^-104 + 2^-157) + 2^-1072.
+// The test fails for every hb below 2^-969 (below), so 2^-1072 <= hb 2^-103, and
+//   R + u(1 + u) T < hb (C + 2^-105 + 2^-104 + 2^-157 + 2^-103) < hb (C + 2^-101)
+//                  < hb G,
+// as G - C = 2^-83 - 2^-116 > 2^-101: the 2^-83 in C pays for the test's own
+// roundings and its subnormal errors, with room to spare.
 //
-// The condition on |t| |b| (its rounded value a unit above 2^-969, so the exact one is
+// hb C is made by subtracting a constant from the bit pattern of hb. For hb >= 2^-968
+// that is hb C exactly; at hb = 2^-969 it is a subnormal below hb C, which only makes
+// the test stricter; at hb = 2^-970 the subtraction reaches the sign bit and gives a
+// NaN, and below that a negative number, so the ordered compare lhs < rhs fails.
+//
+// The condition on |t| |b| (its rounded value a unit above 2^-969, so T itself is
 // above 2^-969) keeps t*b a multiple of 2^-1074, as a is: V is then zero or at least
 // 2^-1074 in size, and f is zero only when V is exactly zero, where the FMA and the
 // 64-bit evaluation follow the same signed-zero rule (and the bits of f minus one give
@@ -65,20 +82,27 @@
 namespace mixcal {
 
 inline constexpr double fused_update_margin = 0x1p-64 * (1 + 0x1p-20);
+// The extra 2^-20 leaves more than 2^-21 u T beside u(1 + u) T, after sb's rounding.
+static_assert((1 - 0x1p-53) * (1 + 0x1p-20) - (1 + 0x1p-64) > 0x1p-21);
 
 namespace fused_detail {
 
 inline constexpr std::uint64_t exponent_mask = 0x7ff0000000000000;
-inline constexpr std::uint64_t magnitude_mask = 0x7fffffffffffffff;
-inline constexpr double half_gap_factor = 0x1p-53 - 0x1p-63 - 0x1p-83;
-// bits(hb) - hb_to_rhs = bits(hb * half_gap_factor) for a power of two hb.
-inline constexpr std::uint64_t hb_to_rhs =
-    bits_of(1.0) - bits_of(half_gap_factor);
+inline constexpr double half_gap_factor = 0x1p-53 - 0x1p-63 - 0x1p-83;  // C
+static_assert(half_gap_factor + 0x1p-83 + 0x1p-63 == 0x1p-53, "C is exact");
+// bits(hb) - hb_to_rhs = bits(hb * C) for a power of two hb >= 2^-968.
+inline constexpr std::uint64_t hb_to_rhs = bits_of(1.0) - bits_of(half_gap_factor);
+static_assert(double_of_bits(bits_of(0x1p-968) - hb_to_rhs) == 0x1p-968 * half_gap_factor);
+static_assert(double_of_bits(bits_of(0x1p1023) - hb_to_rhs) == 0x1p1023 * half_gap_factor);
+static_assert(double_of_bits(bits_of(0x1p-969) - hb_to_rhs) < 0x1p-969 * half_gap_factor);
+// At 2^-970 the bits are those of a NaN: sign set, exponent all ones, fraction not 0.
+static_assert(((bits_of(0x1p-970) - hb_to_rhs) & 0xfff0000000000000) == 0xfff0000000000000 &&
+              ((bits_of(0x1p-970) - hb_to_rhs) & 0x000fffffffffffff) != 0);
 
 }  // namespace fused_detail
 
-// Least rounded |t| * |b| for which the exact product is above 2^-969.
-inline constexpr double fused_update_least_product = 0x1.0000000000001p-969;
+// Least rounded |t| * |b| for which T is above 2^-969: one unit above it.
+inline constexpr double fused_update_least_product = double_of_bits(bits_of(0x1p-969) + 1);
 
 // What the test needs of b, computed once for every row that is updated with it.
 struct FusedUpdateColumn {
@@ -92,38 +116,15 @@ struct FusedUpdateColumn {
 // times that can outweigh the whole slack: the column is then left to the 64-bit
 // evaluation (scaled_b is infinite, so no row passes).
 inline constexpr double fused_update_least_b = 0x1p-958;
+static_assert(fused_update_margin * fused_update_least_b >= std::numeric_limits<double>::min());
+static_assert(fused_update_margin * (fused_update_least_b / 2) <
+              std::numeric_limits<double>::min());
 
 inline FusedUpdateColumn fused_update_column(double b, double margin) {
   const double magnitude = std::fabs(b);
-  const double scaled =
-      magnitude >= fused_update_least_b ? margin * magnitude : std::numeric_limits<double>::infinity();
+  const double scaled = magnitude >= fused_update_least_b ? margin * magnitude
+                                                          : std::numeric_limits<double>::infinity();
   return {b, magnitude, scaled};
-}
-
-// Tries a + t * column.b with `fma`. Returns true, with the result in `result`, when it
-// is the 64-bit-significand evaluation's result; false when that evaluation must decide.
-template <typename Fma>
-inline bool try_fused_update(double a, double t, const FusedUpdateColumn& column, Fma fma,
-                             double& result) {
-  using namespace fused_detail;
-  const double f = fma(t, column.b, a);  // RN53(V)
-  // d + er = a - f exactly (TwoSum)
-  const double minus_f = -f;
-  const double d = a + minus_f;
-  const double d_minus_a = d - a;
-  const double a_part = d - d_minus_a;
-  const double er = (a - a_part) + (minus_f - d_minus_a);
-  // r = V - f, up to 2^-104 hb + 2^-105 |t*b| and two subnormal roundings
-  const double r = fma(t, column.b, d) + er;
-  const double magnitude_t = std::fabs(t);
-  // |V - f| + what the 64-bit evaluation's roundings may add, rounded once
-  const double lhs = fma(magnitude_t, column.scaled_b, std::fabs(r));
-  // hb: f's bits minus one, so that a power of two f takes the smaller gap below it
-  const std::uint64_t hb_bits = (bits_of(f) - 1) & exponent_mask;
-  // hb * C, by the exponent; negative below hb = 2^-969, where the test must fail
-  const double rhs = double_of_bits(hb_bits - hb_to_rhs);
-  result = f;
-  return lhs < rhs && magnitude_t * column.magnitude_b >= fused_update_least_product;
 }
 
 // The quotient a / d, rounded first to a 64-bit significand and then to double: the

@@ -13,7 +13,7 @@ namespace {
 // they are for an infinite u or a negative zero. The test costs a third of the speed,
 // so a step without zero multipliers, the common case, goes without it.
 void update_rows_exact(double* column, const double* t, double u, bool may_skip, std::size_t first,
-                       std::size_t last, double) {
+                       std::size_t last) {
   if (may_skip) {
     for (std::size_t i = first; i < last; ++i) {
       if (t[i] != 0.0) {
@@ -29,10 +29,10 @@ void update_rows_exact(double* column, const double* t, double u, bool may_skip,
 
 // Each multiplier is loaded once for both columns.
 void update_pair_exact(double* left, double* right, const double* t, double u_left, double u_right,
-                       bool may_skip, std::size_t first, std::size_t last, double margin) {
+                       bool may_skip, std::size_t first, std::size_t last) {
   if (may_skip) {
-    update_rows_exact(left, t, u_left, true, first, last, margin);
-    update_rows_exact(right, t, u_right, true, first, last, margin);
+    update_rows_exact(left, t, u_left, true, first, last);
+    update_rows_exact(right, t, u_right, true, first, last);
     return;
   }
   for (std::size_t i = first; i < last; ++i) {
@@ -42,7 +42,7 @@ void update_pair_exact(double* left, double* right, const double* t, double u_le
   }
 }
 
-double quotient_exact(double a, double d, double) { return quotient(a, d); }
+double quotient_exact(double a, double d) { return quotient(a, d); }
 
 }  // namespace
 
@@ -76,8 +76,24 @@ std::vector<UpdateKernels> update_kernels_for([[maybe_unused]] const CpuFeatures
   return kernels;
 }
 
-const UpdateKernels& choose_update_kernels(std::span<const UpdateKernels> usable,
-                                           bool soft_exact) {
+std::vector<WeakenedKernels> weakened_kernels_for_tests(
+    [[maybe_unused]] const CpuFeatures& features) {
+  std::vector<WeakenedKernels> kernels;
+#if MIXCAL_HAS_X86_UPDATE_KERNELS
+  if (features.avx2 && features.fma) {
+    kernels.push_back(avx2_weakened_kernels());
+  }
+  if (features.avx512f && features.avx512dq && features.fma) {
+    kernels.push_back(avx512_weakened_kernels());
+  }
+#endif
+#if MIXCAL_HAS_NEON_UPDATE_KERNELS
+  kernels.push_back(neon_weakened_kernels());
+#endif
+  return kernels;
+}
+
+const UpdateKernels& choose_update_kernels(std::span<const UpdateKernels> usable, bool soft_exact) {
   if (soft_exact) {
     return usable.back();
   }

@@ -16,19 +16,28 @@ struct UpdateKernels {
   // column[i] = column[i] + t[i] * u, evaluated with a 64-bit significand and rounded
   // once to double, for rows i in [first, last) whose multiplier t[i] is not zero; rows
   // whose multiplier is zero are left untouched. `may_skip` false promises there are
-  // none. `margin` is fused_update_margin; only tests pass another.
+  // none, which spares the exact loop its test; the fused ones mask such rows anyway.
   void (*rows)(double* column, const double* t, double u, bool may_skip, std::size_t first,
-               std::size_t last, double margin);
+               std::size_t last);
   // The same for two columns with the same multipliers.
   void (*pair)(double* left, double* right, const double* t, double u_left, double u_right,
-               bool may_skip, std::size_t first, std::size_t last, double margin);
-  // a / d evaluated with a 64-bit significand and rounded once to double. `margin` is
-  // fused_quotient_margin; only tests pass another.
-  double (*quotient)(double a, double d, double margin);
+               bool may_skip, std::size_t first, std::size_t last);
+  // a / d evaluated with a 64-bit significand and rounded once to double.
+  double (*quotient)(double a, double d);
   bool fused;  // built on fused multiply-add
   // Measured faster than the x87 loop in the whole solver (bench/compare_backends.sh):
   // native builds take only such a variant.
   bool beats_x87;
+};
+
+// For tests only: a fused variant with its safety margins weakened (half the update's,
+// none for the quotient), which must let wrong results through on the operands the
+// margins are there for, showing that the tests reach them.
+struct WeakenedKernels {
+  const char* name;
+  void (*rows_with_half_margin)(double* column, const double* t, double u, bool may_skip,
+                                std::size_t first, std::size_t last);
+  double (*quotient_without_margin)(double a, double d);
 };
 
 // What a CPU offers that the fused variants need.
@@ -55,6 +64,9 @@ const UpdateKernels& choose_update_kernels(std::span<const UpdateKernels> usable
 
 // update_kernels_for(detected_cpu_features()), worked out once.
 std::span<const UpdateKernels> available_update_kernels();
+
+// For tests only: the weakened form of each fused variant a CPU with `features` runs.
+std::vector<WeakenedKernels> weakened_kernels_for_tests(const CpuFeatures& features);
 
 // choose_update_kernels(available_update_kernels(), the build's exact backend), chosen
 // once: the variant the solver uses.

@@ -6,8 +6,11 @@
 
 #include <arm_neon.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+
+#include "linalg/bit_pattern.h"
 
 #include "linalg/update_kernels_isa.h"
 
@@ -48,6 +51,12 @@ inline double fma1(double x, double y, double z) {
   return vgetq_lane_f64(vfmaq_f64(vdupq_n_f64(z), vdupq_n_f64(x), vdupq_n_f64(y)), 0);
 }
 
+namespace one_lane {
+#include "linalg/one_lane_ops.h"
+#include "linalg/fused_test_body.h"
+}  // namespace one_lane
+
+#include "linalg/fused_test_body.h"
 #include "linalg/fused_kernel_body.h"
 
 }  // namespace
@@ -58,6 +67,10 @@ namespace mixcal {
 UpdateKernels neon_update_kernels() {
   // No x87 here: the software model is the exact backend, which any fused variant beats.
   return {"neon", neon::update_rows, neon::update_pair, neon::fused_quotient, true, false};
+}
+
+WeakenedKernels neon_weakened_kernels() {
+  return {"neon", neon::update_rows<fused_update_margin / 2>, neon::fused_quotient<0.0>};
 }
 
 }  // namespace mixcal

@@ -1,7 +1,7 @@
 #pragma once
 
 // The fused update kernels of each instruction set, for update_kernels.cpp to choose
-// from, and the scalar pieces they share. Each kernel exists only where its file is
+// from, and the scalar piece they share. Each kernel exists only where its file is
 // built for the target.
 
 #include <cstddef>
@@ -16,11 +16,14 @@ namespace mixcal {
 #define MIXCAL_HAS_X86_UPDATE_KERNELS 1
 UpdateKernels avx512_update_kernels();  // needs AVX-512 F and DQ, and FMA
 UpdateKernels avx2_update_kernels();    // needs AVX2 and FMA
+WeakenedKernels avx512_weakened_kernels();
+WeakenedKernels avx2_weakened_kernels();
 #endif
 
 #if defined(__aarch64__)
 #define MIXCAL_HAS_NEON_UPDATE_KERNELS 1
 UpdateKernels neon_update_kernels();
+WeakenedKernels neon_weakened_kernels();
 #endif
 
 // The rows of a vector that the fused test left undecided (bit j for row j), with the
@@ -30,20 +33,6 @@ inline void update_undecided_rows(double* column, const double* t, double u, uns
     const int j = __builtin_ctz(rows);
     column[j] = multiply_add(column[j], t[j], u);
   }
-}
-
-// Row i after the last full vector. The x87 does one row faster than the scalar test
-// would; the software model is far slower than the test.
-template <typename Fma>
-inline void update_remaining_row(double* column, const double* t, std::size_t i,
-                                 const FusedUpdateColumn& constants, Fma fma) {
-  if (t[i] == 0.0) {
-    return;
-  }
-  double result = 0;
-  column[i] = MIXCAL_EXTENDED_SOFT && try_fused_update(column[i], t[i], constants, fma, result)
-                  ? result
-                  : multiply_add(column[i], t[i], constants.b);
 }
 
 }  // namespace mixcal

@@ -9,8 +9,11 @@
 
 #include <immintrin.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+
+#include "linalg/bit_pattern.h"
 
 #include "linalg/update_kernels_isa.h"
 
@@ -55,6 +58,12 @@ inline double fma1(double x, double y, double z) {
   return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(x), _mm_set_sd(y), _mm_set_sd(z)));
 }
 
+namespace one_lane {
+#include "linalg/one_lane_ops.h"
+#include "linalg/fused_test_body.h"
+}  // namespace one_lane
+
+#include "linalg/fused_test_body.h"
 #include "linalg/fused_kernel_body.h"
 
 }  // namespace
@@ -109,6 +118,12 @@ inline double fma1(double x, double y, double z) {
   return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(x), _mm_set_sd(y), _mm_set_sd(z)));
 }
 
+namespace one_lane {
+#include "linalg/one_lane_ops.h"
+#include "linalg/fused_test_body.h"
+}  // namespace one_lane
+
+#include "linalg/fused_test_body.h"
 #include "linalg/fused_kernel_body.h"
 
 }  // namespace
@@ -131,6 +146,14 @@ UpdateKernels avx512_update_kernels() {
 
 UpdateKernels avx2_update_kernels() {
   return {"avx2", avx2::update_rows, avx2::update_pair, avx2::fused_quotient, true, false};
+}
+
+WeakenedKernels avx512_weakened_kernels() {
+  return {"avx512", avx512::update_rows<fused_update_margin / 2>, avx2::fused_quotient<0.0>};
+}
+
+WeakenedKernels avx2_weakened_kernels() {
+  return {"avx2", avx2::update_rows<fused_update_margin / 2>, avx2::fused_quotient<0.0>};
 }
 
 }  // namespace mixcal

@@ -6,12 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#elif defined(__aarch64__)
-#include <arm_neon.h>
-#endif
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +22,16 @@
 
 namespace mixcal {
 namespace {
+
+// The fused test on one double, the text the kernels' rows after their last full
+// vector run, here with the C library's fused multiply-add: for the generators, the
+// negative control on tiny b and the share of rows each kind leaves undecided. (Not
+// for results: MinGW-w64's std::fma is not correctly rounded.)
+namespace test_lane {
+inline double fma1(double x, double y, double z) { return std::fma(x, y, z); }
+#include "linalg/one_lane_ops.h"
+#include "linalg/fused_test_body.h"
+}  // namespace test_lane
 
 enum class Operands {
   uniform,
@@ -216,13 +220,10 @@ class OperandGenerator {
 
  private:
   // Whether a + t * b (exactly) is within 2^-57 of its size of a midpoint between two
-  // doubles, worked out with an error-free residual.
+  // doubles, worked out with the fused test's own residual.
   static bool near_a_midpoint(double a, double t, double b) {
     const double f = std::fma(t, b, a);
-    const double d = a - f;
-    const double d_minus_a = d - a;
-    const double er = (a - (d - d_minus_a)) + (-f - d_minus_a);
-    const double r = std::fma(t, b, d) + er;
+    const double r = test_lane::fused_residual(a, t, b, f);
     const double half_gap = std::ldexp(0.5, std::ilogb(f) - 52);
     return std::isnormal(f) && std::fabs(half_gap - std::fabs(r)) < std::ldexp(std::fabs(f), -57);
   }
@@ -337,7 +338,6 @@ std::vector<double> exact_results(const Block& block) {
 struct Tally {
   long cases = 0;
   long mismatches = 0;
-  long undecided = 0;  // left to the exact evaluation (the scalar path only counts these)
 };
 
 long count_mismatches(const std::vector<double>& got, const std::vector<double>& expected,
@@ -355,47 +355,23 @@ long count_mismatches(const std::vector<double>& got, const std::vector<double>&
   return mismatches;
 }
 
-// The processor's fused multiply-add, one value at a time. Not std::fma: MinGW-w64's
-// is not correctly rounded (under wine, 2.1 million of 10 million random operand
-// triples differed from the instruction's result).
-#if defined(__x86_64__)
-__attribute__((target("fma"))) double hardware_fma(double x, double y, double z) {
-  return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(x), _mm_set_sd(y), _mm_set_sd(z)));
-}
-bool has_hardware_fma() { return __builtin_cpu_supports("fma"); }
-#elif defined(__aarch64__)
-double hardware_fma(double x, double y, double z) {
-  return vgetq_lane_f64(vfmaq_f64(vdupq_n_f64(z), vdupq_n_f64(x), vdupq_n_f64(y)), 0);
-}
-bool has_hardware_fma() { return true; }
-#else
-double hardware_fma(double x, double y, double z) { return std::fma(x, y, z); }
-bool has_hardware_fma() { return false; }
-#endif
-
-// The scalar fused update, a row at a time, with the exact evaluation where it cannot
-// decide. `margin` is the test's margin.
-std::vector<double> scalar_results(const Block& block, double margin, long& undecided) {
-  const FusedUpdateColumn column = fused_update_column(block.b, margin);
-  std::vector<double> results = block.a;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    if (block.t[i] == 0.0) {
-      continue;
-    }
-    double fused = 0;
-    if (try_fused_update(block.a[i], block.t[i], column, hardware_fma, fused)) {
-      results[i] = fused;
-    } else {
-      results[i] = multiply_add(block.a[i], block.t[i], block.b);
-      ++undecided;
-    }
+// Rows the fused test leaves to the exact evaluation.
+long undecided_rows(const Block& block) {
+  const test_lane::Column column =
+      test_lane::broadcast_column(fused_update_column(block.b, fused_update_margin));
+  long undecided = 0;
+  for (std::size_t i = 0; i < block.a.size(); ++i) {
+    undecided += block.t[i] != 0.0 &&
+                 !test_lane::fused_test(block.a[i], block.t[i], std::fabs(block.t[i]), column).decided;
   }
-  return results;
+  return undecided;
 }
 
 // A block length that leaves a tail after every vector width.
 constexpr std::size_t block_rows = 1021;
 
+// Every variant on every kind of operands. The blocks' odd length leaves rows after
+// the last full vector of every width, which run the same test on one lane.
 TEST(UpdateKernels, MatchTheExtendedEvaluationBitForBit) {
   const std::uint64_t seed = testing::test_seed();
   SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
@@ -405,7 +381,7 @@ TEST(UpdateKernels, MatchTheExtendedEvaluationBitForBit) {
   const long blocks_per_kind = testing::scaled_count(
       100'000'000 / static_cast<long>(block_rows * std::size(all_operands)) + 1, 20);
 
-  std::vector<Tally> tallies(kernels.size() + 1);  // the last one: the scalar path
+  std::vector<Tally> tallies(kernels.size());
   Block block;
   block.a.resize(block_rows);
   block.t.resize(block_rows);
@@ -417,94 +393,69 @@ TEST(UpdateKernels, MatchTheExtendedEvaluationBitForBit) {
       const std::vector<double> expected = exact_results(block);
       for (std::size_t v = 0; v < kernels.size(); ++v) {
         column = block.a;
-        // Odd bounds, so that every variant also runs its rows before and after the
-        // full vectors.
-        kernels[v].rows(column.data(), block.t.data(), block.b, true, 0, block_rows,
-                        fused_update_margin);
+        kernels[v].rows(column.data(), block.t.data(), block.b, true, 0, block_rows);
         tallies[v].mismatches += count_mismatches(column, expected, block, kind, kernels[v].name);
         tallies[v].cases += static_cast<long>(block_rows);
       }
-      if (has_hardware_fma()) {
-        Tally& scalar = tallies.back();
-        scalar.mismatches += count_mismatches(scalar_results(block, fused_update_margin, undecided),
-                                              expected, block, kind, "scalar");
-        scalar.cases += static_cast<long>(block_rows);
-      }
+      undecided += undecided_rows(block);
     }
     std::printf("%-24s %9ld rows, %6.3f%% left to the exact evaluation\n", name_of(kind),
                 blocks_per_kind * static_cast<long>(block_rows),
                 100.0 * static_cast<double>(undecided) /
                     static_cast<double>(blocks_per_kind * static_cast<long>(block_rows)));
   }
-  for (std::size_t v = 0; v <= kernels.size(); ++v) {
-    const char* name = v < kernels.size() ? kernels[v].name : "scalar";
-    if (tallies[v].cases == 0) {
-      std::printf("%-8s not run: no fused multiply-add instruction here\n", name);
-      continue;
-    }
-    std::printf("%-8s %ld cases, %ld mismatches\n", name, tallies[v].cases, tallies[v].mismatches);
-    EXPECT_EQ(tallies[v].mismatches, 0) << name;
+  for (std::size_t v = 0; v < kernels.size(); ++v) {
+    std::printf("%-8s %ld cases, %ld mismatches\n", kernels[v].name, tallies[v].cases,
+                tallies[v].mismatches);
+    EXPECT_EQ(tallies[v].mismatches, 0) << kernels[v].name;
   }
+}
+
+long count_wrong(const std::vector<double>& got, const std::vector<double>& expected) {
+  long count = 0;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    count += bits_of(got[i]) != bits_of(expected[i]);
+  }
+  return count;
 }
 
 // With half the margin every fused variant lets wrong results through: the operands
 // reach the cases the margin is there for, and the comparison sees them.
 TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThrough) {
+  const std::vector<WeakenedKernels> weakened =
+      weakened_kernels_for_tests(detected_cpu_features());
+  if (weakened.empty()) {
+    GTEST_SKIP() << "no fused variant on this processor";
+  }
   const std::uint64_t seed = testing::test_seed();
   SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   OperandGenerator generator(seed);
   Block block;
   block.a.resize(block_rows);
   block.t.resize(block_rows);
-  const std::span<const UpdateKernels> kernels = available_update_kernels();
-  std::vector<long> wrong(kernels.size() + 1);
+  std::vector<long> wrong(weakened.size());
   std::vector<double> column(block_rows);
-  const auto count_wrong = [](const std::vector<double>& got, const std::vector<double>& expected) {
-    long count = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      count += bits_of(got[i]) != bits_of(expected[i]);
-    }
-    return count;
-  };
   const long blocks = testing::scaled_count(400, 40);
   for (long n = 0; n < blocks; ++n) {
     generator.fill(Operands::midpoint_after_cancellation, block);
     const std::vector<double> expected = exact_results(block);
-    for (std::size_t v = 0; v < kernels.size(); ++v) {
+    for (std::size_t v = 0; v < weakened.size(); ++v) {
       column = block.a;
-      kernels[v].rows(column.data(), block.t.data(), block.b, true, 0, block_rows,
-                      fused_update_margin / 2);
+      weakened[v].rows_with_half_margin(column.data(), block.t.data(), block.b, true, 0,
+                                        block_rows);
       wrong[v] += count_wrong(column, expected);
     }
-    if (has_hardware_fma()) {
-      long undecided = 0;
-      wrong.back() +=
-          count_wrong(scalar_results(block, fused_update_margin / 2, undecided), expected);
-    }
   }
-  for (std::size_t v = 0; v <= kernels.size(); ++v) {
-    if (v == kernels.size() && !has_hardware_fma()) {
-      std::printf("half margin, scalar   not run: no fused multiply-add instruction here\n");
-      continue;
-    }
-    const bool fused = v == kernels.size() || kernels[v].fused;
-    const char* name = v < kernels.size() ? kernels[v].name : "scalar";
-    std::printf("half margin, %-8s %ld wrong results in %ld cases\n", name, wrong[v],
+  for (std::size_t v = 0; v < weakened.size(); ++v) {
+    std::printf("half margin, %-8s %ld wrong results in %ld cases\n", weakened[v].name, wrong[v],
                 blocks * static_cast<long>(block_rows));
-    if (fused) {
-      EXPECT_GT(wrong[v], 0) << name;
-    } else {
-      EXPECT_EQ(wrong[v], 0) << name << " takes no margin";
-    }
+    EXPECT_GT(wrong[v], 0) << weakened[v].name;
   }
 }
 
 // Without the guard on |b|, margin * |b| rounded in the subnormal range loses the slack
 // the test relies on, and wrong results pass: the tiny-b operands reach that band.
 TEST(UpdateKernels, WithoutTheGuardOnTinyBWrongResultsPass) {
-  if (!has_hardware_fma()) {
-    GTEST_SKIP() << "no fused multiply-add instruction here";
-  }
   const std::uint64_t seed = testing::test_seed();
   SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   OperandGenerator generator(seed);
@@ -517,16 +468,15 @@ TEST(UpdateKernels, WithoutTheGuardOnTinyBWrongResultsPass) {
     generator.fill(Operands::tiny_b, block);
     const std::vector<double> expected = exact_results(block);
     // The column as fused_update_column would make it without the guard.
-    const FusedUpdateColumn unguarded{block.b, std::fabs(block.b),
-                                      fused_update_margin * std::fabs(block.b)};
+    const test_lane::Column unguarded = test_lane::broadcast_column(
+        {block.b, std::fabs(block.b), fused_update_margin * std::fabs(block.b)});
     for (std::size_t i = 0; i < block_rows; ++i) {
-      double fused = 0;
-      if (try_fused_update(block.a[i], block.t[i], unguarded, hardware_fma, fused)) {
-        wrong += bits_of(fused) != bits_of(expected[i]);
-      }
+      const test_lane::FusedDecision result =
+          test_lane::fused_test(block.a[i], block.t[i], std::fabs(block.t[i]), unguarded);
+      wrong += result.decided && bits_of(result.f) != bits_of(expected[i]);
     }
   }
-  std::printf("unguarded tiny b, scalar: %ld wrong results in %ld cases\n", wrong,
+  std::printf("unguarded tiny b: %ld wrong results in %ld cases\n", wrong,
               blocks * static_cast<long>(block_rows));
   EXPECT_GT(wrong, 0);
 }
@@ -592,32 +542,37 @@ TEST(FusedQuotient, MatchesTheExtendedEvaluationBitForBit) {
   SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   std::mt19937_64 generator(seed);
   const std::span<const UpdateKernels> kernels = available_update_kernels();
+  const std::vector<WeakenedKernels> weakened =
+      weakened_kernels_for_tests(detected_cpu_features());
   const long cases = testing::scaled_count(30'000'000, 100'000);
   std::vector<long> mismatches(kernels.size());
-  std::vector<long> without_margin(kernels.size());
+  std::vector<long> without_margin(weakened.size());
   for (long n = 0; n < cases; ++n) {
     const Division division = make_division(generator, static_cast<int>(n % 6));
     const double expected = quotient(division.a, division.d);
     for (std::size_t v = 0; v < kernels.size(); ++v) {
-      const double got = kernels[v].quotient(division.a, division.d, fused_quotient_margin);
+      const double got = kernels[v].quotient(division.a, division.d);
       if (bits_of(got) != bits_of(expected) &&
           ++mismatches[v] <= 3) {
         ADD_FAILURE() << kernels[v].name << ": " << std::hexfloat << division.a << " / "
                       << division.d << " gives " << got << ", expected " << expected;
       }
-      // The negative control: with no margin, rounding to 64 bits first must show.
-      without_margin[v] +=
-          bits_of(kernels[v].quotient(division.a, division.d, 0.0)) !=
-          bits_of(expected);
+    }
+    // The negative control: with no margin, rounding to 64 bits first must show.
+    for (std::size_t v = 0; v < weakened.size(); ++v) {
+      without_margin[v] += bits_of(weakened[v].quotient_without_margin(division.a, division.d)) !=
+                           bits_of(expected);
     }
   }
   for (std::size_t v = 0; v < kernels.size(); ++v) {
-    std::printf("quotient %-8s %ld cases, %ld mismatches; without the margin %ld\n",
-                kernels[v].name, cases, mismatches[v], without_margin[v]);
+    std::printf("quotient %-8s %ld cases, %ld mismatches\n", kernels[v].name, cases,
+                mismatches[v]);
     EXPECT_EQ(mismatches[v], 0) << kernels[v].name;
-    if (kernels[v].fused) {
-      EXPECT_GT(without_margin[v], 0) << kernels[v].name;
-    }
+  }
+  for (std::size_t v = 0; v < weakened.size(); ++v) {
+    std::printf("quotient %-8s without the margin: %ld wrong\n", weakened[v].name,
+                without_margin[v]);
+    EXPECT_GT(without_margin[v], 0) << weakened[v].name;
   }
 }
 
