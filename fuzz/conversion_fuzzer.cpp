@@ -11,16 +11,12 @@
 
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
+#include "fuzz_check.h"
 #include "reference_elimination.h"
 
 namespace {
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using mixcal::fuzzing::check;
 
 }  // namespace
 

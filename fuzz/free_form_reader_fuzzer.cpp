@@ -13,15 +13,11 @@
 
 #include "console/input/free_form_reader.h"
 #include "console/messages/input_messages.h"
+#include "fuzz_check.h"
 
 namespace {
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using mixcal::fuzzing::check;
 
 void check_warning_text(const mixcal::InputWarning& warning) {
   check(warning.text.size() <= 64, "the text kept for a warning is bounded");

@@ -16,15 +16,11 @@
 #include "console/format/layout.h"
 #include "console/output/program_layouts.h"
 #include "console/report/report_table.h"
+#include "fuzz_check.h"
 
 namespace {
 
-void check(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-  }
-}
+using mixcal::fuzzing::check;
 
 struct Bytes {
   const std::uint8_t* data;
@@ -109,10 +105,11 @@ void check_program_layouts(Bytes& bytes) {
 
 void check_arbitrary_layout(Bytes& bytes) {
   const std::string text(reinterpret_cast<const char*>(bytes.data), bytes.size);
-  const std::optional<mixcal::Layout> layout = mixcal::parse_layout(text);
-  if (!layout) {
+  const mixcal::ParsedLayout parsed = mixcal::parse_layout(text);
+  if (!parsed.error.empty()) {
     return;
   }
+  const mixcal::Layout* layout = &parsed.layout;
   std::vector<mixcal::FieldValue> values;
   for (const mixcal::LayoutItem& item : layout->items) {
     if (item.kind == mixcal::LayoutItemKind::integer) {

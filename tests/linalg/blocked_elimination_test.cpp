@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "reference_elimination.h"
+#include "special_doubles.h"
 #include "test_scale.h"
 #include "test_seed.h"
 
@@ -48,18 +49,7 @@ bool is_costly(Kind kind) { return kind == Kind::special_values || kind == Kind:
 double signed_zero(std::mt19937_64& generator) { return generator() % 2 == 0 ? 0.0 : -0.0; }
 
 double special_value(std::mt19937_64& generator) {
-  const double values[] = {0.0,
-                           -0.0,
-                           1.0,
-                           -1.0,
-                           std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN(),
-                           std::numeric_limits<double>::denorm_min(),
-                           std::numeric_limits<double>::max(),
-                           1e-300,
-                           2.0 / 3.0};
-  return values[generator() % std::size(values)];
+  return testing::special_doubles[generator() % std::size(testing::special_doubles)];
 }
 
 Matrix make_matrix(Kind kind, std::size_t n, std::mt19937_64& generator) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "linalg/bit_pattern.h"
+#include "special_doubles.h"
 #include "test_scale.h"
 #include "test_seed.h"
 
@@ -21,18 +23,6 @@ namespace {
 // long double is the x87 extended format.
 constexpr bool native_is_x87 = std::numeric_limits<long double>::digits == 64 &&
                                std::numeric_limits<long double>::max_exponent == 16384;
-
-std::uint64_t bits_of(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-double double_from_bits(std::uint64_t bits) {
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 // The 80-bit pattern of a native value: sign and biased exponent, significand.
 struct Pattern {
@@ -111,29 +101,13 @@ const char* name_of(OperandClass kind) {
   return "";
 }
 
+// The shared special values, and a signalling NaN: the software model must treat it as
+// the x87 does when the value is an operand from memory.
 const std::vector<double>& special_values() {
   static const std::vector<double> values = [] {
-    std::vector<double> list = {0.0,
-                                -0.0,
-                                1.0,
-                                -1.0,
-                                0.5,
-                                3.0,
-                                2.0 / 3.0,
-                                std::numeric_limits<double>::infinity(),
-                                -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN(),
-                                -std::numeric_limits<double>::quiet_NaN(),
-                                double_from_bits(0x7ff8000000000123),  // a NaN with a payload
-                                double_from_bits(0xfff0000000000001),  // a signalling NaN
-                                std::numeric_limits<double>::max(),
-                                -std::numeric_limits<double>::max(),
-                                std::numeric_limits<double>::min(),
-                                std::numeric_limits<double>::denorm_min(),
-                                -std::numeric_limits<double>::denorm_min(),
-                                double_from_bits(0x000fffffffffffff),  // largest subnormal
-                                std::ldexp(1.0, -537),
-                                std::ldexp(1.0, 512)};
+    std::vector<double> list(std::begin(testing::special_doubles),
+                             std::end(testing::special_doubles));
+    list.push_back(double_of_bits(0xfff0000000000001));
     return list;
   }();
   return values;
@@ -143,7 +117,7 @@ class OperandGenerator {
  public:
   explicit OperandGenerator(std::uint64_t seed) : generator_(seed) {}
 
-  double random_bits() { return double_from_bits(generator_()); }
+  double random_bits() { return double_of_bits(generator_()); }
 
   double with_exponent(int exponent) {
     const double significand = 1.0 + static_cast<double>(generator_() >> 12) * 0x1p-52;
@@ -164,7 +138,7 @@ class OperandGenerator {
       case OperandClass::near_cancellation: {
         const double a = with_exponent(static_cast<int>(generator_() % 200) - 100);
         const auto nudge = static_cast<std::int64_t>(generator_() % 9) - 4;
-        const double b = -double_from_bits(bits_of(a) + static_cast<std::uint64_t>(nudge));
+        const double b = -double_of_bits(bits_of(a) + static_cast<std::uint64_t>(nudge));
         return {a, b, with_exponent(static_cast<int>(generator_() % 200) - 100)};
       }
       case OperandClass::extremes: {
@@ -296,7 +270,7 @@ std::uint64_t digest_of_fixed_sample(Widen widen, Round round, long& triples) {
   return digest;
 }
 
-constexpr std::uint64_t recorded_x87_digest = 0x23ca6426747e0735;
+constexpr std::uint64_t recorded_x87_digest = 0xbcbfa539d79a64f6;
 
 TEST(SoftExtended, GivesTheDigestRecordedFromTheHardware) {
   long triples = 0;

@@ -17,6 +17,7 @@
 #include "linalg/bit_pattern.h"
 #include "linalg/extended.h"
 #include "linalg/fused_update.h"
+#include "special_doubles.h"
 #include "test_scale.h"
 #include "test_seed.h"
 
@@ -296,28 +297,8 @@ class OperandGenerator {
     return static_cast<double>(1 + generator_() % 1024) *
            std::ldexp(1.0, static_cast<int>(generator_() % 200) - 100);
   }
-  // Quiet NaNs only: the solver never meets a signalling one (no input reads as NaN and
-  // arithmetic gives quiet ones), and the x87 treats a signalling NaN differently when
-  // it is loaded first than when it is an operand from memory, which the compiler picks.
   double special() {
-    static const double values[] = {0.0,
-                                    -0.0,
-                                    1.0,
-                                    -1.0,
-                                    2.0 / 3.0,
-                                    std::numeric_limits<double>::infinity(),
-                                    -std::numeric_limits<double>::infinity(),
-                                    std::numeric_limits<double>::quiet_NaN(),
-                                    double_of_bits(std::uint64_t{0x7ff8000000000123}),
-                                    double_of_bits(std::uint64_t{0xfff8000000000321}),
-                                    std::numeric_limits<double>::max(),
-                                    -std::numeric_limits<double>::max(),
-                                    std::numeric_limits<double>::min(),
-                                    std::numeric_limits<double>::denorm_min(),
-                                    0x1p-969,
-                                    0x1p-485,
-                                    0x1p511};
-    return values[generator_() % std::size(values)];
+    return testing::special_doubles[generator_() % std::size(testing::special_doubles)];
   }
 
   std::mt19937_64 generator_;
@@ -488,30 +469,36 @@ struct Division {
   double d;
 };
 
-Division make_division(std::mt19937_64& generator, int kind) {
+enum class DivisionKind {
+  uniform,
+  near_midpoint,  // within 2^-57 of their size of a midpoint between two doubles
+  tiny_dividends,  // below the fused path's limit on a, and around it
+  huge_dividends,  // up to the overflow of the quotient
+  specials,
+  small_integers,  // exact quotients and ties
+};
+constexpr DivisionKind division_kinds[] = {
+    DivisionKind::uniform,        DivisionKind::near_midpoint, DivisionKind::tiny_dividends,
+    DivisionKind::huge_dividends, DivisionKind::specials,      DivisionKind::small_integers};
+
+Division make_division(std::mt19937_64& generator, DivisionKind kind) {
   const auto value = [&generator](int low, int high) {
     const double significand = 1.0 + static_cast<double>(generator() >> 12) * 0x1p-52;
     const int exponent =
         low + static_cast<int>(generator() % static_cast<std::uint64_t>(high - low + 1));
     return (generator() % 2 == 0 ? 1.0 : -1.0) * std::ldexp(significand, exponent);
   };
-  static const double specials[] = {0.0,
-                                    -0.0,
-                                    1.0,
-                                    3.0,
-                                    std::numeric_limits<double>::infinity(),
-                                    -std::numeric_limits<double>::infinity(),
-                                    std::numeric_limits<double>::quiet_NaN(),
-                                    std::numeric_limits<double>::max(),
-                                    std::numeric_limits<double>::min(),
-                                    std::numeric_limits<double>::denorm_min(),
-                                    0x1p-400,
-                                    0x1p400,
-                                    0x1p-900};
+  // The quotient's own limits beside the shared special values.
+  static const double limits[] = {0x1p-400, 0x1p400, 0x1p-900};
+  const auto special = [&generator]() {
+    return generator() % 4 == 0
+               ? limits[generator() % std::size(limits)]
+               : testing::special_doubles[generator() % std::size(testing::special_doubles)];
+  };
   switch (kind) {
-    case 0:  // uniform
+    case DivisionKind::uniform:
       return {value(-30, 30), value(-30, 30)};
-    case 1: {  // near a midpoint
+    case DivisionKind::near_midpoint: {
       const double d = value(-30, 30);
       for (int attempt = 0;; ++attempt) {
         const double a = value(-30, 30);
@@ -524,17 +511,17 @@ Division make_division(std::mt19937_64& generator, int kind) {
         }
       }
     }
-    case 2:  // the limits of the fused path and beyond
+    case DivisionKind::tiny_dividends:
       return {value(-1074, -850), value(-420, 420)};
-    case 3:
+    case DivisionKind::huge_dividends:
       return {value(900, 1023), value(-420, -380)};
-    case 4:
-      return {specials[generator() % std::size(specials)],
-              specials[generator() % std::size(specials)]};
-    default:  // small integers, exact quotients and ties
+    case DivisionKind::specials:
+      return {special(), special()};
+    case DivisionKind::small_integers:
       return {static_cast<double>(static_cast<int>(generator() % 41) - 20),
               static_cast<double>(static_cast<int>(generator() % 9) - 4)};
   }
+  return {};
 }
 
 TEST(FusedQuotient, MatchesTheExtendedEvaluationBitForBit) {
@@ -548,7 +535,8 @@ TEST(FusedQuotient, MatchesTheExtendedEvaluationBitForBit) {
   std::vector<long> mismatches(kernels.size());
   std::vector<long> without_margin(weakened.size());
   for (long n = 0; n < cases; ++n) {
-    const Division division = make_division(generator, static_cast<int>(n % 6));
+    const Division division = make_division(
+        generator, division_kinds[static_cast<std::size_t>(n) % std::size(division_kinds)]);
     const double expected = quotient(division.a, division.d);
     for (std::size_t v = 0; v < kernels.size(); ++v) {
       const double got = kernels[v].quotient(division.a, division.d);

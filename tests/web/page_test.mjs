@@ -10,6 +10,7 @@
 // --screenshot saves a finished run of three components as a PNG (docs/web-page.png,
 // the README's picture), --phone-screenshot the same at a phone's width; --figures
 // prints the page's timings.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -25,8 +26,7 @@ const option = (name) => {
 };
 const webDir = path.resolve(option('--web') || path.join(root, 'build/wasm/web'));
 const casesDir = path.join(root, 'tests/e2e/cases');
-const version = /project\(mixcal VERSION ([0-9.]+)/.exec(
-  fs.readFileSync(path.join(root, 'CMakeLists.txt'), 'utf8'))[1];
+const version = execFileSync(path.join(root, 'scripts/version'), { encoding: 'utf8' }).trim();
 
 // A static server on the loopback address for the page's files.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "console/format/field.h"
 #include "console/messages/diagnostic.h"
@@ -29,7 +30,13 @@ std::optional<int> read_count(std::string_view text, std::size_t& pos, int limit
   return count;
 }
 
-std::optional<LayoutItem> read_literal(std::string_view text, std::size_t& pos) {
+// One item, read from text[pos] on, or the rule it breaks.
+struct ItemOrError {
+  std::optional<LayoutItem> item;
+  const char* error = nullptr;
+};
+
+ItemOrError read_literal(std::string_view text, std::size_t& pos) {
   LayoutItem item{LayoutItemKind::literal, 0, 0, {}};
   ++pos;  // opening apostrophe
   while (pos < text.size()) {
@@ -40,16 +47,16 @@ std::optional<LayoutItem> read_literal(std::string_view text, std::size_t& pos) 
         continue;
       }
       ++pos;
-      return item;
+      return {item};
     }
     item.literal += text[pos++];
   }
-  return std::nullopt;  // unterminated
+  return {std::nullopt, "a literal has no closing apostrophe"};
 }
 
-std::optional<LayoutItem> read_item(std::string_view text, std::size_t& pos) {
-  if (pos >= text.size()) {
-    return std::nullopt;
+ItemOrError read_item(std::string_view text, std::size_t& pos) {
+  if (pos >= text.size() || text[pos] == ',') {
+    return {std::nullopt, "an item is missing"};
   }
   if (text[pos] == '\'') {
     return read_literal(text, pos);
@@ -57,35 +64,43 @@ std::optional<LayoutItem> read_item(std::string_view text, std::size_t& pos) {
   const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos])));
   if (letter == 'A') {
     ++pos;
-    return LayoutItem{LayoutItemKind::text, 0, 0, {}};
+    return {LayoutItem{LayoutItemKind::text, 0, 0, {}}};
   }
   if (letter == 'I' || letter == 'F') {
     ++pos;
     const std::optional<int> width = read_count(text, pos, max_field_width);
     if (!width || *width == 0) {
-      return std::nullopt;
+      return {std::nullopt, "I and F need a width from 1 to 30"};
     }
     if (letter == 'I') {
-      return LayoutItem{LayoutItemKind::integer, *width, 0, {}};
+      return {LayoutItem{LayoutItemKind::integer, *width, 0, {}}};
     }
     if (pos >= text.size() || text[pos] != '.') {
-      return std::nullopt;
+      return {std::nullopt, "F needs a point and a number of decimals after its width"};
     }
     ++pos;
     const std::optional<int> digits = read_count(text, pos, max_fixed_digits);
-    if (!digits || *digits >= *width) {
-      return std::nullopt;
+    if (!digits) {
+      return {std::nullopt, "F needs a number of decimals from 0 to 9 after its point"};
     }
-    return LayoutItem{LayoutItemKind::fixed, *width, *digits, {}};
+    if (*digits >= *width) {
+      return {std::nullopt, "F needs fewer decimals than its width"};
+    }
+    return {LayoutItem{LayoutItemKind::fixed, *width, *digits, {}}};
+  }
+  if (std::isdigit(static_cast<unsigned char>(text[pos])) == 0) {
+    return {std::nullopt, "an item is nX, Iw, Fw.d, A or a literal between apostrophes"};
   }
   // nX: a count of blanks
   const std::optional<int> blanks = read_count(text, pos, 9999);
-  if (!blanks || *blanks == 0 || pos >= text.size() ||
-      std::toupper(static_cast<unsigned char>(text[pos])) != 'X') {
-    return std::nullopt;
+  if (!blanks || *blanks == 0) {
+    return {std::nullopt, "X needs a count of blanks from 1 to 9999"};
+  }
+  if (pos >= text.size() || std::toupper(static_cast<unsigned char>(text[pos])) != 'X') {
+    return {std::nullopt, "a count is followed by X"};
   }
   ++pos;
-  return LayoutItem{LayoutItemKind::blanks, *blanks, 0, {}};
+  return {LayoutItem{LayoutItemKind::blanks, *blanks, 0, {}}};
 }
 
 [[noreturn]] void misused_layout(const char* what) {
@@ -95,35 +110,42 @@ std::optional<LayoutItem> read_item(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
-std::optional<Layout> parse_layout(std::string_view text) {
+ParsedLayout parse_layout(std::string_view text) {
   if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
-    return std::nullopt;
+    return {{}, "a layout is enclosed in parentheses"};
   }
   const std::string_view inside = text.substr(1, text.size() - 2);
-  Layout layout;
+  ParsedLayout parsed;
   std::size_t pos = 0;
+  // Columns count from 1, the opening parenthesis first.
+  const auto at = [](std::size_t column, const char* rule) {
+    return "column " + std::to_string(column + 2) + ": " + rule;
+  };
   while (true) {
-    std::optional<LayoutItem> item = read_item(inside, pos);
-    if (!item) {
-      return std::nullopt;
+    const std::size_t start = pos;
+    ItemOrError read = read_item(inside, pos);
+    if (!read.item) {
+      parsed.error = at(start, read.error);
+      return parsed;
     }
-    layout.items.push_back(std::move(*item));
+    parsed.layout.items.push_back(std::move(*read.item));
     if (pos == inside.size()) {
-      return layout;
+      return parsed;
     }
     if (inside[pos] != ',') {
-      return std::nullopt;
+      parsed.error = at(pos, "items are separated by commas");
+      return parsed;
     }
     ++pos;
   }
 }
 
 Layout program_layout(std::string_view text) {
-  std::optional<Layout> layout = parse_layout(text);
-  if (!layout) {
-    misused_layout("malformed layout");
+  ParsedLayout parsed = parse_layout(text);
+  if (!parsed.error.empty()) {
+    misused_layout(("malformed layout: " + parsed.error).c_str());
   }
-  return std::move(*layout);
+  return std::move(parsed.layout);
 }
 
 std::string format_layout(const Layout& layout, std::span<const FieldValue> values) {

@@ -32,8 +32,15 @@ struct Layout {
 // A value for one integer, fixed or text item of a layout.
 using FieldValue = std::variant<std::int32_t, double, std::string_view>;
 
-// Parses the layout notation; nullopt when `text` is not a well-formed layout.
-std::optional<Layout> parse_layout(std::string_view text);
+// A layout read from its notation, or the rule its text breaks.
+struct ParsedLayout {
+  Layout layout;
+  std::string error;  // empty for a well-formed layout, e.g. "column 2: F needs fewer
+                      // decimals than its width"
+};
+
+// Parses the layout notation.
+ParsedLayout parse_layout(std::string_view text);
 
 // Parses one of the program's own layouts; a malformed one is a programming error and
 // aborts.

@@ -1,8 +1,10 @@
 #pragma once
 
 // Ending the run. Every way out of the process goes through here, so that output that
-// could not be written is never reported as success; only a programming error (a
-// malformed layout of the program's own) aborts instead.
+// could not be written is never reported as success. Only a programming error aborts
+// instead: a layout of the program's own that is malformed or given the wrong values
+// (format/layout.cpp), or the reader giving back more input than it read ahead
+// (input/free_form_reader.cpp).
 
 #include <string_view>
 

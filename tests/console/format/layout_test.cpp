@@ -13,27 +13,53 @@ namespace mixcal {
 namespace {
 
 TEST(ParseLayout, ReadsEveryItemKind) {
-  const std::optional<Layout> layout = parse_layout("('it''s',3x,I2,f6.4,A)");
-  ASSERT_TRUE(layout.has_value());
-  ASSERT_EQ(layout->items.size(), 5U);
-  EXPECT_EQ(layout->items[0].kind, LayoutItemKind::literal);
-  EXPECT_EQ(layout->items[0].literal, "it's");
-  EXPECT_EQ(layout->items[1].kind, LayoutItemKind::blanks);
-  EXPECT_EQ(layout->items[1].width, 3);
-  EXPECT_EQ(layout->items[2].kind, LayoutItemKind::integer);
-  EXPECT_EQ(layout->items[2].width, 2);
-  EXPECT_EQ(layout->items[3].kind, LayoutItemKind::fixed);
-  EXPECT_EQ(layout->items[3].width, 6);
-  EXPECT_EQ(layout->items[3].digits, 4);
-  EXPECT_EQ(layout->items[4].kind, LayoutItemKind::text);
+  const ParsedLayout parsed = parse_layout("('it''s',3x,I2,f6.4,A)");
+  ASSERT_EQ(parsed.error, "");
+  const Layout& layout = parsed.layout;
+  ASSERT_EQ(layout.items.size(), 5U);
+  EXPECT_EQ(layout.items[0].kind, LayoutItemKind::literal);
+  EXPECT_EQ(layout.items[0].literal, "it's");
+  EXPECT_EQ(layout.items[1].kind, LayoutItemKind::blanks);
+  EXPECT_EQ(layout.items[1].width, 3);
+  EXPECT_EQ(layout.items[2].kind, LayoutItemKind::integer);
+  EXPECT_EQ(layout.items[2].width, 2);
+  EXPECT_EQ(layout.items[3].kind, LayoutItemKind::fixed);
+  EXPECT_EQ(layout.items[3].width, 6);
+  EXPECT_EQ(layout.items[3].digits, 4);
+  EXPECT_EQ(layout.items[4].kind, LayoutItemKind::text);
 }
 
-TEST(ParseLayout, RejectsMalformedLayouts) {
-  for (const char* text :
-       {"",        "()",    "(",      "I2",         "(I2",  "(I0)",  "(I)",
-        "(F6)",    "(F6.)", "(F6.6)", "(F6.4.1)",   "(0X)", "(X)",   "(3)",
-        "('open)", "(I2,)", "(,I2)",  "(I2 ,F6.4)", "(Q)",  "(I31)", "(F12.10)"}) {
-    EXPECT_FALSE(parse_layout(text).has_value()) << text;
+// Each malformed layout says which rule it breaks, and where.
+TEST(ParseLayout, NamesTheRuleAMalformedLayoutBreaks) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "a layout is enclosed in parentheses"},
+      {"(", "a layout is enclosed in parentheses"},
+      {"I2", "a layout is enclosed in parentheses"},
+      {"(I2", "a layout is enclosed in parentheses"},
+      {"()", "column 2: an item is missing"},
+      {"(I2,)", "column 5: an item is missing"},
+      {"(,I2)", "column 2: an item is missing"},
+      {"(I0)", "column 2: I and F need a width from 1 to 30"},
+      {"(I)", "column 2: I and F need a width from 1 to 30"},
+      {"(I31)", "column 2: I and F need a width from 1 to 30"},
+      {"(F6)", "column 2: F needs a point and a number of decimals after its width"},
+      {"(F6.)", "column 2: F needs a number of decimals from 0 to 9 after its point"},
+      {"(F12.10)", "column 2: F needs a number of decimals from 0 to 9 after its point"},
+      {"(F6.6)", "column 2: F needs fewer decimals than its width"},
+      {"(F6.4.1)", "column 6: items are separated by commas"},
+      {"(I2 ,F6.4)", "column 4: items are separated by commas"},
+      {"(0X)", "column 2: X needs a count of blanks from 1 to 9999"},
+      {"(X)", "column 2: an item is nX, Iw, Fw.d, A or a literal between apostrophes"},
+      {"(Q)", "column 2: an item is nX, Iw, Fw.d, A or a literal between apostrophes"},
+      {"(3)", "column 2: a count is followed by X"},
+      {"('open)", "column 2: a literal has no closing apostrophe"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_layout(c.text).error, c.error) << c.text;
   }
 }
 
