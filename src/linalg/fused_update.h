@@ -156,7 +156,7 @@ inline bool try_fused_quotient(double a, double d, Fma fma, double margin, doubl
     return true;
   }
   const double magnitude_a = std::fabs(a);
-  // As in try_fused_update: the smaller gap below a power of two q.
+  // As in the update's test: the smaller gap below a power of two q.
   const double hb = double_of_bits((bits_of(q) - 1) & exponent_mask);
   if (!(magnitude_a >= 0x1p-900 && hb >= 0x1p-968 && hb <= 0x1p1023)) {
     return false;

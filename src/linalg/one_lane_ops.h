@@ -1,5 +1,5 @@
 // The operations of fused_test_body.h on a single double: a one-lane table, through
-// which the rows after the last full vector, and the tests' scalar path, run the same
+// which the rows after the last full vector, and the tests' own lane, run the same
 // text as the vectors. Included (with no include guard) inside a namespace that has
 // declared fma1(x, y, z), the scalar fused multiply-add to use, after cmath,
 // cstdint and linalg/bit_pattern.h.
