@@ -59,37 +59,47 @@ CpuFeatures detected_cpu_features() {
   return features;
 }
 
-std::vector<UpdateKernels> update_kernels_for([[maybe_unused]] const CpuFeatures& features) {
-  std::vector<UpdateKernels> kernels{
-      {"exact", update_rows_exact, update_pair_exact, quotient_exact, false, false}};
+namespace {
+
+// A fused variant, and its form with weakened margins for the tests.
+struct FusedVariant {
+  UpdateKernels (*kernels)();
+  WeakenedKernels (*weakened)();
+};
+
+// The fused variants a CPU with `features` runs, the narrowest first.
+std::vector<FusedVariant> fused_variants_for([[maybe_unused]] const CpuFeatures& features) {
+  std::vector<FusedVariant> variants;
 #if MIXCAL_HAS_X86_UPDATE_KERNELS
   if (features.avx2 && features.fma) {
-    kernels.push_back(avx2_update_kernels());
+    variants.push_back({avx2_update_kernels, avx2_weakened_kernels});
   }
   if (features.avx512f && features.avx512dq && features.fma) {
-    kernels.push_back(avx512_update_kernels());
+    variants.push_back({avx512_update_kernels, avx512_weakened_kernels});
   }
 #endif
 #if MIXCAL_HAS_NEON_UPDATE_KERNELS
-  kernels.push_back(neon_update_kernels());  // every ARM64 has it
+  variants.push_back({neon_update_kernels, neon_weakened_kernels});  // every ARM64 has it
 #endif
+  return variants;
+}
+
+}  // namespace
+
+std::vector<UpdateKernels> update_kernels_for(const CpuFeatures& features) {
+  std::vector<UpdateKernels> kernels{
+      {"exact", update_rows_exact, update_pair_exact, quotient_exact, false, false}};
+  for (const FusedVariant& variant : fused_variants_for(features)) {
+    kernels.push_back(variant.kernels());
+  }
   return kernels;
 }
 
-std::vector<WeakenedKernels> weakened_kernels_for_tests(
-    [[maybe_unused]] const CpuFeatures& features) {
+std::vector<WeakenedKernels> weakened_kernels_for_tests(const CpuFeatures& features) {
   std::vector<WeakenedKernels> kernels;
-#if MIXCAL_HAS_X86_UPDATE_KERNELS
-  if (features.avx2 && features.fma) {
-    kernels.push_back(avx2_weakened_kernels());
+  for (const FusedVariant& variant : fused_variants_for(features)) {
+    kernels.push_back(variant.weakened());
   }
-  if (features.avx512f && features.avx512dq && features.fma) {
-    kernels.push_back(avx512_weakened_kernels());
-  }
-#endif
-#if MIXCAL_HAS_NEON_UPDATE_KERNELS
-  kernels.push_back(neon_weakened_kernels());
-#endif
   return kernels;
 }
 

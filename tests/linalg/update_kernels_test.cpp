@@ -351,6 +351,13 @@ long undecided_rows(const Block& block) {
 // A block length that leaves a tail after every vector width.
 constexpr std::size_t block_rows = 1021;
 
+Block empty_block() {
+  Block block;
+  block.a.resize(block_rows);
+  block.t.resize(block_rows);
+  return block;
+}
+
 // Every variant on every kind of operands. The blocks' odd length leaves rows after
 // the last full vector of every width, which run the same test on one lane.
 TEST(UpdateKernels, MatchTheExtendedEvaluationBitForBit) {
@@ -363,9 +370,7 @@ TEST(UpdateKernels, MatchTheExtendedEvaluationBitForBit) {
       100'000'000 / static_cast<long>(block_rows * std::size(all_operands)) + 1, 20);
 
   std::vector<Tally> tallies(kernels.size());
-  Block block;
-  block.a.resize(block_rows);
-  block.t.resize(block_rows);
+  Block block = empty_block();
   std::vector<double> column(block_rows);
   for (Operands kind : all_operands) {
     long undecided = 0;
@@ -411,9 +416,7 @@ TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThrough) {
   const std::uint64_t seed = testing::test_seed();
   SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   OperandGenerator generator(seed);
-  Block block;
-  block.a.resize(block_rows);
-  block.t.resize(block_rows);
+  Block block = empty_block();
   std::vector<long> wrong(weakened.size());
   std::vector<double> column(block_rows);
   const long blocks = testing::scaled_count(400, 40);
@@ -440,9 +443,7 @@ TEST(UpdateKernels, WithoutTheGuardOnTinyBWrongResultsPass) {
   const std::uint64_t seed = testing::test_seed();
   SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   OperandGenerator generator(seed);
-  Block block;
-  block.a.resize(block_rows);
-  block.t.resize(block_rows);
+  Block block = empty_block();
   long wrong = 0;
   const long blocks = testing::scaled_count(400, 40);
   for (long n = 0; n < blocks; ++n) {
