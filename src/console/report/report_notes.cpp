@@ -14,9 +14,6 @@ namespace mixcal {
 
 namespace {
 
-// What `field` shows for `value`.
-std::string shown(double value, const LayoutItem& field) { return shown_in_field(value, field); }
-
 bool is_asterisks(std::string_view text) { return text.find_first_not_of('*') == text.npos; }
 
 // Every digit a zero: "0.0000" or "-.0000".
@@ -186,7 +183,7 @@ std::string describe_hidden_row_values(std::int32_t component, double mole_ratio
   const auto hidden = [present](double value, const std::string& seen) {
     return present && value != 0 && std::isfinite(value) && shows_zero(seen);
   };
-  const std::string mole_seen = shown(mole_ratio, fields.mole_ratio);
+  const std::string mole_seen = shown_in_field(mole_ratio, fields.mole_ratio);
   if (is_asterisks(mole_seen)) {
     add_item(note, "mole ratio", with_digits("%.10g", mole_ratio), mole_seen);
   } else if (hidden(mole_ratio, mole_seen)) {
@@ -194,13 +191,13 @@ std::string describe_hidden_row_values(std::int32_t component, double mole_ratio
         mole_ratio_rounded_to_zero(mole_ratio, direct_mole_ratio, rounding_level);
     add_item(note, "mole ratio", quoted.value, mole_seen, quoted.remark);
   }
-  const std::string weight_seen = shown(weight_ratio, fields.weight_ratio);
+  const std::string weight_seen = shown_in_field(weight_ratio, fields.weight_ratio);
   if (is_asterisks(weight_seen)) {
     add_item(note, "weight ratio", with_digits("%.10g", weight_ratio), weight_seen);
   } else if (hidden(weight_ratio, weight_seen)) {
     add_item(note, "weight ratio", with_digits("%.5g", weight_ratio), weight_seen);
   }
-  const std::string mass_seen = shown(molar_mass, fields.molar_mass);
+  const std::string mass_seen = shown_in_field(molar_mass, fields.molar_mass);
   if (is_asterisks(mass_seen)) {
     add_item(note, "molar mass", with_digits("%.10g", molar_mass), mass_seen);
   }
@@ -218,7 +215,7 @@ std::vector<std::string> describe_report_notes(const ReportValues& values) {
     magnitudes += std::isfinite(x) ? std::fabs(x) : 0;
   }
   const double rounding_level = n * 0x1p-50 * magnitudes;
-  const std::string zero_seen = shown(0.0, fields.mole_ratio);
+  const std::string zero_seen = shown_in_field(0.0, fields.mole_ratio);
 
   NotesOfAKind hidden;
   NotesOfAKind residues;
@@ -236,7 +233,7 @@ std::vector<std::string> describe_report_notes(const ReportValues& values) {
     if (!note.empty()) {
       hidden.add(i, std::move(note));
     }
-    const std::string mole_seen = shown(x, fields.mole_ratio);
+    const std::string mole_seen = shown_in_field(x, fields.mole_ratio);
     // A typed -0 passes its sign on to the mole ratio: that is no residue.
     const bool residue = x != 0 || !std::signbit(w);
     if (w == 0 && residue && std::isfinite(x) && shows_zero(mole_seen) && mole_seen != zero_seen) {
@@ -247,7 +244,7 @@ std::vector<std::string> describe_report_notes(const ReportValues& values) {
     for (const double value : {x, w, M}) {
       if (!std::isfinite(value)) {
         row_not_finite = true;
-        const std::string word = shown(value, fields.mole_ratio);
+        const std::string word = shown_in_field(value, fields.mole_ratio);
         if (std::find(not_finite_words.begin(), not_finite_words.end(), word) ==
             not_finite_words.end()) {
           not_finite_words.push_back(word);
@@ -257,7 +254,7 @@ std::vector<std::string> describe_report_notes(const ReportValues& values) {
     if (row_not_finite) {
       not_finite_rows.push_back(i);
     }
-    const std::string mass_seen = shown(M, fields.molar_mass);
+    const std::string mass_seen = shown_in_field(M, fields.molar_mass);
     double read_back = 0;
     if (!is_asterisks(mass_seen) && std::isfinite(M) && significant_digits(mass_seen) < 3 &&
         !(parse_real_token(mass_seen, read_back) == TokenVerdict::ok && read_back == M)) {
@@ -282,8 +279,8 @@ std::vector<std::string> describe_report_notes(const ReportValues& values) {
     notes.push_back((one ? "the molar mass of component " : "the molar masses of components ") +
                     listed(mass_digits_lost, notes_per_kind) + (one ? " keeps" : " keep") +
                     " fewer than three significant digits in the table (" +
-                    with_digits("%.10g", M) + " is shown as " + shown(M, fields.molar_mass) +
-                    "); the ratios use the values as typed");
+                    with_digits("%.10g", M) + " is shown as " +
+                    shown_in_field(M, fields.molar_mass) + "); the ratios use the values as typed");
   }
   if (std::string numbers = describe_hidden_component_numbers(n); !numbers.empty()) {
     notes.push_back(std::move(numbers));
