@@ -33,12 +33,12 @@ inline void update_tail_row(double* column, const double* t, std::size_t i,
 }
 
 // Rows whose multiplier is zero are skipped by the vectors' own mask, so the solver's
-// word on whether there are any is not needed. `margin` is fused_update_margin but for
-// the tests' weakened kernels.
-template <double margin = fused_update_margin>
+// word on whether there are any is not needed. `Margins` is FusedMargins but for the
+// tests' weakened kernels.
+template <typename Margins = FusedMargins>
 inline void update_rows(double* column, const double* t, double u, bool, std::size_t first,
                         std::size_t last) {
-  const FusedUpdateColumn constants = fused_update_column(u, margin);
+  const FusedUpdateColumn constants = fused_update_column(u, Margins::update);
   const Column c = broadcast_column(constants);
   const one_lane::Column tail = one_lane::broadcast_column(constants);
   std::size_t i = first;
@@ -81,9 +81,10 @@ inline void update_pair(double* left_column, double* right_column, const double*
   }
 }
 
-// `margin` is fused_quotient_margin but for the tests' weakened kernels.
-template <double margin = fused_quotient_margin>
+// `Margins` is FusedMargins but for the tests' weakened kernels.
+template <typename Margins = FusedMargins>
 inline double fused_quotient(double a, double d) {
   double result = 0;
-  return try_fused_quotient(a, d, fma1, margin, result) ? result : mixcal::quotient(a, d);
+  return try_fused_quotient(a, d, fma1, Margins::quotient, result) ? result
+                                                                   : mixcal::quotient(a, d);
 }

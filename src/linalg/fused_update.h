@@ -143,6 +143,12 @@ inline FusedUpdateColumn fused_update_column(double b, double margin) {
 // operands, infinities, NaN) is left to the 64-bit evaluation.
 inline constexpr double fused_quotient_margin = 0x1p-63 + 0x1p-83;
 
+// The margins the kernels take (the tests' weakened kernels take others).
+struct FusedMargins {
+  static constexpr double update = fused_update_margin;
+  static constexpr double quotient = fused_quotient_margin;
+};
+
 template <typename Fma>
 inline bool try_fused_quotient(double a, double d, Fma fma, double margin, double& result) {
   using namespace fused_detail;

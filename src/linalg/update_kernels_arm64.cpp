@@ -11,7 +11,6 @@
 #include <cstdint>
 
 #include "linalg/bit_pattern.h"
-
 #include "linalg/update_kernels_isa.h"
 
 namespace mixcal::neon {
@@ -51,6 +50,8 @@ inline double fma1(double x, double y, double z) {
   return vgetq_lane_f64(vfmaq_f64(vdupq_n_f64(z), vdupq_n_f64(x), vdupq_n_f64(y)), 0);
 }
 
+// The order of these inclusions is the order of definition.
+// clang-format off
 namespace one_lane {
 #include "linalg/one_lane_ops.h"
 #include "linalg/fused_test_body.h"
@@ -58,6 +59,7 @@ namespace one_lane {
 
 #include "linalg/fused_test_body.h"
 #include "linalg/fused_kernel_body.h"
+// clang-format on
 
 }  // namespace
 }  // namespace mixcal::neon
@@ -66,11 +68,11 @@ namespace mixcal {
 
 UpdateKernels neon_update_kernels() {
   // No x87 here: the software model is the exact backend, which any fused variant beats.
-  return {"neon", neon::update_rows, neon::update_pair, neon::fused_quotient, true, false};
+  return {"neon", neon::update_rows<>, neon::update_pair, neon::fused_quotient<>, true, false};
 }
 
 WeakenedKernels neon_weakened_kernels() {
-  return {"neon", neon::update_rows<fused_update_margin / 2>, neon::fused_quotient<0.0>};
+  return {"neon", neon::update_rows<WeakenedMargins>, neon::fused_quotient<WeakenedMargins>};
 }
 
 }  // namespace mixcal

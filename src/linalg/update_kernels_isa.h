@@ -26,6 +26,12 @@ UpdateKernels neon_update_kernels();
 WeakenedKernels neon_weakened_kernels();
 #endif
 
+// The margins of the tests' weakened kernels: half the update's, none for the quotient.
+struct WeakenedMargins {
+  static constexpr double update = fused_update_margin / 2;
+  static constexpr double quotient = 0.0;
+};
+
 // The rows of a vector that the fused test left undecided (bit j for row j), with the
 // exact evaluation.
 inline void update_undecided_rows(double* column, const double* t, double u, unsigned rows) {

@@ -14,7 +14,6 @@
 #include <cstdint>
 
 #include "linalg/bit_pattern.h"
-
 #include "linalg/update_kernels_isa.h"
 
 // ---- AVX-512 F and DQ: 8 rows
@@ -58,6 +57,8 @@ inline double fma1(double x, double y, double z) {
   return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(x), _mm_set_sd(y), _mm_set_sd(z)));
 }
 
+// The order of these inclusions is the order of definition.
+// clang-format off
 namespace one_lane {
 #include "linalg/one_lane_ops.h"
 #include "linalg/fused_test_body.h"
@@ -65,6 +66,7 @@ namespace one_lane {
 
 #include "linalg/fused_test_body.h"
 #include "linalg/fused_kernel_body.h"
+// clang-format on
 
 }  // namespace
 }  // namespace mixcal::avx512
@@ -97,7 +99,9 @@ inline void store_where(double* p, Mask m, Vec x, Vec y) {
   _mm256_storeu_pd(p, _mm256_blendv_pd(y, x, m));
 }
 inline Vec broadcast(double x) { return _mm256_set1_pd(x); }
-inline Bits broadcast_bits(std::uint64_t n) { return _mm256_set1_epi64x(static_cast<long long>(n)); }
+inline Bits broadcast_bits(std::uint64_t n) {
+  return _mm256_set1_epi64x(static_cast<long long>(n));
+}
 inline Vec fmadd(Vec x, Vec y, Vec z) { return _mm256_fmadd_pd(x, y, z); }
 inline Vec add(Vec x, Vec y) { return _mm256_add_pd(x, y); }
 inline Vec sub(Vec x, Vec y) { return _mm256_sub_pd(x, y); }
@@ -118,6 +122,8 @@ inline double fma1(double x, double y, double z) {
   return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(x), _mm_set_sd(y), _mm_set_sd(z)));
 }
 
+// The order of these inclusions is the order of definition.
+// clang-format off
 namespace one_lane {
 #include "linalg/one_lane_ops.h"
 #include "linalg/fused_test_body.h"
@@ -125,6 +131,7 @@ namespace one_lane {
 
 #include "linalg/fused_test_body.h"
 #include "linalg/fused_kernel_body.h"
+// clang-format on
 
 }  // namespace
 }  // namespace mixcal::avx2
@@ -141,19 +148,19 @@ namespace mixcal {
 // in the whole solver, AVX-512 1.36 to 1.65 times. Division needs only the scalar FMA,
 // which both instruction sets have.
 UpdateKernels avx512_update_kernels() {
-  return {"avx512", avx512::update_rows, avx512::update_pair, avx2::fused_quotient, true, true};
+  return {"avx512", avx512::update_rows<>, avx512::update_pair, avx2::fused_quotient<>, true, true};
 }
 
 UpdateKernels avx2_update_kernels() {
-  return {"avx2", avx2::update_rows, avx2::update_pair, avx2::fused_quotient, true, false};
+  return {"avx2", avx2::update_rows<>, avx2::update_pair, avx2::fused_quotient<>, true, false};
 }
 
 WeakenedKernels avx512_weakened_kernels() {
-  return {"avx512", avx512::update_rows<fused_update_margin / 2>, avx2::fused_quotient<0.0>};
+  return {"avx512", avx512::update_rows<WeakenedMargins>, avx2::fused_quotient<WeakenedMargins>};
 }
 
 WeakenedKernels avx2_weakened_kernels() {
-  return {"avx2", avx2::update_rows<fused_update_margin / 2>, avx2::fused_quotient<0.0>};
+  return {"avx2", avx2::update_rows<WeakenedMargins>, avx2::fused_quotient<WeakenedMargins>};
 }
 
 }  // namespace mixcal

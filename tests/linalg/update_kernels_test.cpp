@@ -28,11 +28,14 @@ namespace {
 // vector run, here with the C library's fused multiply-add: for the generators, the
 // negative control on tiny b and the share of rows each kind leaves undecided. (Not
 // for results: MinGW-w64's std::fma is not correctly rounded.)
+// The order of these inclusions is the order of definition.
+// clang-format off
 namespace test_lane {
 inline double fma1(double x, double y, double z) { return std::fma(x, y, z); }
 #include "linalg/one_lane_ops.h"
 #include "linalg/fused_test_body.h"
 }  // namespace test_lane
+// clang-format on
 
 enum class Operands {
   uniform,

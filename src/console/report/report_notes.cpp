@@ -27,7 +27,7 @@ std::string with_digits(const char* format, double value) {
 
 // A positive size with one significant digit, rounded up: "2e-16" for 1.8e-16.
 std::string one_digit_at_least(double size) {
-  const std::string nearest = with_digits("%.0e", size);
+  std::string nearest = with_digits("%.0e", size);
   if (std::strtod(nearest.c_str(), nullptr) >= size) {
     return nearest;
   }
