@@ -400,6 +400,26 @@ TEST(UpdateKernels, MatchTheExtendedEvaluationBitForBit) {
   }
 }
 
+// a + t * b = -3 * 2^-1127 exactly, which the FMA rounds to -0; rounding t * b to 64
+// bits first makes it exactly -a, and the sum +0. |t * b| is about 2^-1021: above the
+// smallest normal, below the fused path's least product, which is what keeps the test
+// from taking the FMA's zero (its hb is +inf there). Every row of every variant, the
+// rows after the last full vector among them, must give +0.
+TEST(UpdateKernels, AZeroOfTheWrongSignIsLeftToTheExactEvaluation) {
+  const double t = -std::ldexp(0x1p53 - 1, -1027);
+  const double b = std::ldexp(0x1p53 - 3, -100);
+  const double a = std::ldexp(0x1p53 - 4, -1074);
+  ASSERT_EQ(bits_of(multiply_add(a, t, b)), bits_of(0.0));
+  for (const UpdateKernels& kernels : available_update_kernels()) {
+    std::vector<double> column(block_rows, a);
+    const std::vector<double> multipliers(block_rows, t);
+    kernels.rows(column.data(), multipliers.data(), b, false, 0, block_rows);
+    for (std::size_t i = 0; i < block_rows; ++i) {
+      ASSERT_EQ(bits_of(column[i]), bits_of(0.0)) << kernels.name << ", row " << i;
+    }
+  }
+}
+
 long count_wrong(const std::vector<double>& got, const std::vector<double>& expected) {
   long count = 0;
   for (std::size_t i = 0; i < got.size(); ++i) {
