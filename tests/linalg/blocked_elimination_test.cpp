@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "edge_doubles.h"
 #include "reference_elimination.h"
-#include "special_doubles.h"
 #include "test_scale.h"
 #include "test_seed.h"
 
@@ -49,7 +49,7 @@ bool is_costly(Kind kind) { return kind == Kind::special_values || kind == Kind:
 double signed_zero(std::mt19937_64& generator) { return generator() % 2 == 0 ? 0.0 : -0.0; }
 
 double special_value(std::mt19937_64& generator) {
-  return testing::special_doubles[generator() % std::size(testing::special_doubles)];
+  return testing::edge_doubles[generator() % std::size(testing::edge_doubles)];
 }
 
 Matrix make_matrix(Kind kind, std::size_t n, std::mt19937_64& generator) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "edge_doubles.h"
 #include "linalg/bit_pattern.h"
-#include "special_doubles.h"
 #include "test_scale.h"
 #include "test_seed.h"
 
@@ -105,8 +105,7 @@ const char* name_of(OperandClass kind) {
 // the x87 does when the value is an operand from memory.
 const std::vector<double>& special_values() {
   static const std::vector<double> values = [] {
-    std::vector<double> list(std::begin(testing::special_doubles),
-                             std::end(testing::special_doubles));
+    std::vector<double> list(std::begin(testing::edge_doubles), std::end(testing::edge_doubles));
     list.push_back(double_of_bits(0xfff0000000000001));
     return list;
   }();

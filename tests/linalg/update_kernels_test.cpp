@@ -1,6 +1,7 @@
-// Every update kernel, and the scalar fused update, against the 64-bit-significand
-// evaluation, bit for bit, on operands chosen to sit where the two roundings of that
-// evaluation and the single rounding of a fused multiply-add part ways.
+// Every update kernel, its rows after the last full vector included, against the
+// 64-bit-significand evaluation, bit for bit, on operands chosen to sit where the two
+// roundings of that evaluation and the single rounding of a fused multiply-add part
+// ways.
 
 #include "linalg/update_kernels.h"
 
@@ -14,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "edge_doubles.h"
 #include "linalg/bit_pattern.h"
 #include "linalg/extended.h"
 #include "linalg/fused_update.h"
-#include "special_doubles.h"
 #include "test_scale.h"
 #include "test_seed.h"
 
@@ -301,7 +302,7 @@ class OperandGenerator {
            std::ldexp(1.0, static_cast<int>(generator_() % 200) - 100);
   }
   double special() {
-    return testing::special_doubles[generator_() % std::size(testing::special_doubles)];
+    return testing::edge_doubles[generator_() % std::size(testing::edge_doubles)];
   }
 
   std::mt19937_64 generator_;
@@ -517,7 +518,7 @@ Division make_division(std::mt19937_64& generator, DivisionKind kind) {
   const auto special = [&generator]() {
     return generator() % 4 == 0
                ? limits[generator() % std::size(limits)]
-               : testing::special_doubles[generator() % std::size(testing::special_doubles)];
+               : testing::edge_doubles[generator() % std::size(testing::edge_doubles)];
   };
   switch (kind) {
     case DivisionKind::uniform:

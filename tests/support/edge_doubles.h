@@ -14,7 +14,7 @@
 
 namespace mixcal::testing {
 
-inline constexpr double special_doubles[] = {
+inline constexpr double edge_doubles[] = {
     0.0,
     -0.0,
     1.0,
