@@ -29,10 +29,10 @@ rows=$(grep -c '^     [ 0-9*][0-9*]         ' "$work/output" || true)
 
 awk -v n="$n" -v s="$seconds" -v kib="$peak_kib" -v rows="$rows" 'BEGIN {
   m = n - 1; updates = m * (m - 1) * (2 * m - 1) / 6
-  matrices_mib = 4 * m * m * 8 / 1048576
+  matrix_mib = m * m * 8 / 1048576
   printf "components       %d (system of order %d)\n", n, m
   printf "report rows      %d\n", rows
   printf "wall time        %.2f s\n", s
   printf "updates/ns       %.3f (%.3g element updates)\n", (s > 0 ? updates / (s * 1e9) : 0), updates
-  printf "peak resident    %.1f MiB (four (n-1)^2 matrices: %.1f MiB)\n", kib / 1024, matrices_mib
+  printf "peak resident    %.1f MiB (one (n-1)^2 matrix: %.1f MiB)\n", kib / 1024, matrix_mib
 }'

@@ -11,6 +11,7 @@
 
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
+#include "conversion/reference_system.h"
 #include "fuzz_check.h"
 #include "reference_elimination.h"
 
@@ -28,25 +29,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<double> values(2 * static_cast<std::size_t>(n), 1.0);
   std::memcpy(values.data(), data + 1, std::min(size - 1, values.size() * sizeof(double)));
 
+  // The same input in two workspaces: one converted, the other only assembled, for the
+  // textbook order to solve (the conversion consumes its own mat).
   mixcal::ConversionWorkspace workspace;
-  if (mixcal::obtain_workspace(n, workspace) != mixcal::StorageStatus::obtained) {
+  mixcal::ConversionWorkspace assembled;
+  if (mixcal::obtain_workspace(n, workspace) != mixcal::StorageStatus::obtained ||
+      mixcal::obtain_workspace(n, assembled) != mixcal::StorageStatus::obtained) {
     return 0;
   }
-  for (std::int32_t i = 1; i <= n; ++i) {
-    workspace.molar_weight_array(i) = values[2 * static_cast<std::size_t>(i - 1)];
-    workspace.weight_ratio_array(i, 1) = values[2 * static_cast<std::size_t>(i - 1) + 1];
+  for (mixcal::ConversionWorkspace* w : {&workspace, &assembled}) {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      w->molar_weight_array(i) = values[2 * static_cast<std::size_t>(i - 1)];
+      w->weight_ratio_array(i, 1) = values[2 * static_cast<std::size_t>(i - 1) + 1];
+    }
   }
   const mixcal::SolveStatus status = mixcal::convert_weight_to_mole(workspace);
   check(!status.storage_refused, "the solver's storage for at most 7 equations");
+  mixcal::assemble_reference_system(assembled);
 
-  // The solver works on a copy: mat and the right-hand side are as the conversion
-  // assembled them, for the textbook order to solve again.
   const std::int32_t m = n - 1;
   const auto entries = static_cast<std::size_t>(m) * static_cast<std::size_t>(m);
-  std::vector<double> a_reference(workspace.mat.storage.get(),
-                                  workspace.mat.storage.get() + entries);
-  std::vector<double> x_reference(workspace.weight_ratio_array.column_data(1) + 1,
-                                  workspace.weight_ratio_array.column_data(1) + n);
+  std::vector<double> a_reference(assembled.mat.storage.get(),
+                                  assembled.mat.storage.get() + entries);
+  std::vector<double> x_reference(assembled.weight_ratio_array.column_data(1) + 1,
+                                  assembled.weight_ratio_array.column_data(1) + n);
   const std::int32_t reference_step = mixcal::testing::reference_eliminate_and_substitute(
       a_reference.data(), x_reference.data(), m);
   check(status.zero_pivot_step == reference_step, "the same zero-pivot step as the textbook order");

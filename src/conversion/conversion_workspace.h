@@ -13,7 +13,7 @@ namespace mixcal {
 inline constexpr std::int64_t max_array_elements = 0x1FFFFFFF;
 
 // Why storage could not be obtained: an array over the size check, or a request the
-// system refused (for the workspace or for the solver's working storage).
+// system refused (for the workspace or for the solver's panel of multipliers).
 enum class StorageStatus { obtained, too_large, refused };
 
 // The report of each failure, as the dialogue writes it.
@@ -35,6 +35,8 @@ struct ConversionWorkspace {
   ColumnMajorMatrix full_mat;                    // (n-1) x (n-1): w(i+1) * (1 - M(j+1)/M(1))
   ColumnMajorMatrix mat;                         // (n-1) x (n-1): diag_mat + full_mat
 };
+// Only mat is ever filled: full_mat's products go straight into it and diag_mat is
+// written on its diagonal only, so those two cost address space, not memory.
 
 // Obtains the seven arrays for n >= 1 components into `workspace`, in the order
 // declared above, with diag_mat filled with zeros and the rest left unset. Each array's

@@ -14,13 +14,15 @@ namespace mixcal {
 // The weight ratios are normalised by their sum, and with component 1 as the reference
 // the mole ratios of components 2..n are the solution of the order n-1 system
 //   (M(i)/M(1)) x(i) + w(i) * sum_{j=2..n} (1 - M(j)/M(1)) x(j) = w(i),
-// solved by `solution`; x(1) = 1 - (x(2) + ... + x(n)).
+// (assemble_reference_system) solved in mat's own storage; x(1) = 1 - (x(2) + ... +
+// x(n)).
 //
 // On return mole_ratio holds the result and weight_ratio_array the normalised weight
-// ratios; molar_weight_array is unchanged. Nothing is validated: zero or non-finite
-// values flow through to the result. Returns the solver's status: when it met a zero
-// pivot or could not obtain its working storage, mole_ratio is incomplete. `progress`,
-// when given, is told how far the solve is.
+// ratios; molar_weight_array is unchanged; mat has been consumed by the solve. Nothing
+// is validated: zero or non-finite values flow through to the result. Returns the
+// solver's status: when it met a zero pivot or could not obtain its panel of
+// multipliers, mole_ratio is incomplete. `progress`, when given, is told how far the
+// solve is.
 [[nodiscard]] SolveStatus convert_weight_to_mole(ConversionWorkspace& workspace,
                                                  const SolveProgress* progress = nullptr);
 

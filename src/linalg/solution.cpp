@@ -8,6 +8,15 @@
 
 namespace mixcal {
 
+namespace {
+
+DoubleStorage obtain_multiplier_panel(std::size_t order) {
+  return allocate_doubles(order * static_cast<std::size_t>(elimination_panel_width),
+                          InitialValue::unspecified);
+}
+
+}  // namespace
+
 SolveStatus solution(const ColumnMajorMatrix& a, const double* b, double* x, std::int32_t n,
                      const SolveProgress* progress) {
   if (n <= 0) {
@@ -18,8 +27,7 @@ SolveStatus solution(const ColumnMajorMatrix& a, const double* b, double* x, std
   // conversion's size check keeps n * n below 2^29, and a byte count that does not fit
   // is refused by allocate_doubles.
   const DoubleStorage a_copy = allocate_doubles(order * order, InitialValue::unspecified);
-  const DoubleStorage multipliers = allocate_doubles(
-      order * static_cast<std::size_t>(elimination_panel_width), InitialValue::unspecified);
+  const DoubleStorage multipliers = obtain_multiplier_panel(order);
   if (!a_copy || !multipliers) {
     return {.storage_refused = true};
   }
@@ -27,6 +35,21 @@ SolveStatus solution(const ColumnMajorMatrix& a, const double* b, double* x, std
   std::memcpy(x, b, order * sizeof(double));
   return {.zero_pivot_step =
               eliminate_and_substitute(a_copy.get(), x, n, multipliers.get(), progress)};
+}
+
+SolveStatus solution_consuming_matrix(ColumnMajorMatrix& a, const double* b, double* x,
+                                      std::int32_t n, const SolveProgress* progress) {
+  if (n <= 0) {
+    return {};
+  }
+  const auto order = static_cast<std::size_t>(n);
+  const DoubleStorage multipliers = obtain_multiplier_panel(order);
+  if (!multipliers) {
+    return {.storage_refused = true};
+  }
+  std::memcpy(x, b, order * sizeof(double));
+  return {.zero_pivot_step =
+              eliminate_and_substitute(a.storage.get(), x, n, multipliers.get(), progress)};
 }
 
 }  // namespace mixcal

@@ -10,7 +10,7 @@ namespace mixcal {
 // What ended a solve early; all clear when the solution is in x.
 struct SolveStatus {
   std::int32_t zero_pivot_step = 0;  // the step (from 1) whose pivot was zero, or 0
-  bool storage_refused = false;      // the working storage could not be obtained
+  bool storage_refused = false;      // the solver's storage could not be obtained
 };
 
 // Solves a * x = b by Gaussian elimination with partial (row) pivoting, normalising
@@ -38,5 +38,13 @@ struct SolveStatus {
 // computed and the status says so.
 [[nodiscard]] SolveStatus solution(const ColumnMajorMatrix& a, const double* b, double* x,
                                    std::int32_t n, const SolveProgress* progress = nullptr);
+
+// The same solve, eliminating in a's own storage instead of a copy, for a caller that
+// never reads a again: a is consumed (left half-transformed) and only the panel of
+// multipliers is obtained. Same results bit for bit, same statuses, with x untouched
+// when the panel cannot be obtained.
+[[nodiscard]] SolveStatus solution_consuming_matrix(ColumnMajorMatrix& a, const double* b,
+                                                    double* x, std::int32_t n,
+                                                    const SolveProgress* progress = nullptr);
 
 }  // namespace mixcal

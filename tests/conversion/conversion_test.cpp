@@ -9,12 +9,12 @@
 
 #include "address_space_limit.h"
 #include "conversion/conversion_workspace.h"
-#include "linalg/bit_pattern.h"
 #include "conversion/convert_weight_to_mole.h"
 #include "conversion/direct_mole_ratios.h"
-#include "sanitizers.h"
-
+#include "conversion/reference_system.h"
 #include "death_tests.h"
+#include "linalg/bit_pattern.h"
+#include "sanitizers.h"
 
 namespace mixcal {
 namespace {
@@ -82,8 +82,9 @@ TEST(ConvertWeightToMole, MatchesTheQuotientFormulaOnTheWorkedMixtures) {
   }
 }
 
-TEST(ConvertWeightToMole, AssemblesTheReferenceComponentSystem) {
-  const ConversionWorkspace workspace = converted({{10, 0.2}, {20, 0.3}, {40, 0.5}});
+TEST(AssembleReferenceSystem, RoundsEachEntryOnceAsIfTheOuterProductWereStored) {
+  ConversionWorkspace workspace = typed({{10, 0.2}, {20, 0.3}, {40, 0.5}});
+  assemble_reference_system(workspace);
   // Row-wise [[1.7, -0.9], [-0.5, 2.5]], each entry rounded once: 0.3 * -3 is stored as
   // the double just above -0.9, not the one nearest -0.9.
   const double expected_mat[2][2] = {{0x1.b333333333333p+0, -0x1.cccccccccccccp-1},
@@ -91,12 +92,17 @@ TEST(ConvertWeightToMole, AssemblesTheReferenceComponentSystem) {
   for (std::int32_t r = 1; r <= 2; ++r) {
     EXPECT_EQ(workspace.reduced_molar_weight_array(1, r), r == 1 ? -1.0 : -3.0);
     for (std::int32_t c = 1; c <= 2; ++c) {
-      EXPECT_EQ(bits_of(workspace.mat(r, c)),
-                bits_of(expected_mat[r - 1][c - 1]))
+      EXPECT_EQ(bits_of(workspace.mat(r, c)), bits_of(expected_mat[r - 1][c - 1]))
           << "mat(" << r << ", " << c << ") = " << std::hexfloat << workspace.mat(r, c);
       EXPECT_EQ(workspace.diag_mat(r, c), r == c ? (r == 1 ? 2.0 : 4.0) : 0.0);
     }
   }
+  // A weight of -0 gives products of -0; off the diagonal they are added to the +0 of
+  // diag_mat, which gives +0, not -0.
+  ConversionWorkspace signed_zero = typed({{40, 0.5}, {10, -0.0}, {20, 0.3}});
+  assemble_reference_system(signed_zero);
+  EXPECT_EQ(bits_of(signed_zero.mat(1, 2)), bits_of(0.0));
+  EXPECT_EQ(signed_zero.mat(1, 1), 0.25);
 }
 
 TEST(ConvertWeightToMole, NonFiniteValuesFlowThroughWithoutStopping) {

@@ -21,9 +21,8 @@ using testing::ProgramRun;
 using testing::run_program;
 using testing::RunOptions;
 
-const std::string banner = " " + std::string(title_text) + "\n " +
-                          std::string(version_text_start) + MIXCAL_VERSION + "\n\n " +
-                          std::string(count_question_text) + "\n";
+const std::string banner = " " + std::string(title_text) + "\n " + std::string(version_text_start) +
+                           MIXCAL_VERSION + "\n\n " + std::string(count_question_text) + "\n";
 const std::string prompt_1 = " Input molar weight and weight ratio of component 1\n";
 
 // A guard against a hang: the program is ended after this many seconds.
@@ -53,22 +52,24 @@ TEST(StorageLimits, ARefusedRequestIsReportedNotCrashedOn) {
   EXPECT_EQ(run.standard_error, "mixcal: Allocation would exceed memory limit\n");
 }
 
-TEST(StorageLimits, ASolverRefusedItsWorkingCopyIsReportedAfterTheInput) {
+TEST(StorageLimits, TheSolveNeedsNoStorageBeyondTheWorkspace) {
   if (MIXCAL_UNDER_ASAN || MIXCAL_TESTS_EMULATED) {
     GTEST_SKIP() << "an address-space limit conflicts with AddressSanitizer's shadow memory "
                     "and is ignored by qemu-user";
   }
   // 3000 components: the workspace's three 2999^2 matrices (216 MB) fit in 260 MB of
-  // address space; the solver's copy (another 72 MB) does not.
+  // address space, and the solve works in one of them, so the run reaches its table.
   std::string input = "3000\n";
   for (int i = 0; i < 3000; ++i) {
     input += "10 1\n";
   }
   const ProgramRun run = run_program(input + "\n", {.shell_prefix = "ulimit -v 260000;"});
-  EXPECT_EQ(run.exit_status, 3);
-  EXPECT_EQ(run.standard_output.rfind(banner + prompt_1, 0), 0U);
-  EXPECT_EQ(run.standard_output.find("Component"), std::string::npos);  // no table
-  EXPECT_EQ(run.standard_error, "mixcal: Allocation would exceed memory limit\n");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_NE(run.standard_output.find("      1         0.0003        0.0003         10.00\n"),
+            std::string::npos);
+  EXPECT_EQ(run.standard_error,
+            "mixcal: components 100 to 3000 are numbered ** in the table; its rows keep the order "
+            "of the input\n");
 }
 
 TEST(EndlessInput, DevZeroEndsAtOnceWithAnInputError) {

@@ -6,17 +6,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "address_space_limit.h"
+#include "death_tests.h"
 #include "matrix_builder.h"
 #include "sanitizers.h"
 #include "test_seed.h"
-
-#include "death_tests.h"
 
 namespace mixcal {
 namespace {
@@ -133,6 +134,52 @@ TEST(Solution, AZeroPivotEndsTheSolveAndReturnsItsStep) {
     std::vector<double> b(static_cast<std::size_t>(c.a.rows), 1.0);
     std::vector<double> x(b.size());
     EXPECT_EQ(solution(c.a, b.data(), x.data(), c.a.rows).zero_pivot_step, c.step) << c.name;
+  }
+}
+
+// The consuming entry is the same solve in the caller's storage: the same bits and the
+// same zero-pivot steps, with the matrix left eliminated (its unit diagonal) rather
+// than copied.
+TEST(SolutionConsumingMatrix, GivesTheSameBitsAndStatusesInTheMatrixItself) {
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
+  std::mt19937_64 generator(seed);
+  std::uniform_real_distribution<double> entry(-1.0, 1.0);
+  struct Case {
+    std::string name;
+    ColumnMajorMatrix a;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"row 2 reduced to zeros", matrix_from_rows({{1, 2}, {1, 2}})});
+  cases.push_back({"zero middle column", matrix_from_rows({{1, 0, 3}, {2, 0, 1}, {4, 0, 5}})});
+  for (std::int32_t n : {1, 3, 33, 70}) {
+    ColumnMajorMatrix a = allocate_matrix(n, n);
+    for (std::int32_t c = 1; c <= n; ++c) {
+      for (std::int32_t r = 1; r <= n; ++r) {
+        a(r, c) = entry(generator);
+      }
+    }
+    cases.push_back({"random order " + std::to_string(n), std::move(a)});
+  }
+  for (Case& c : cases) {
+    const std::int32_t n = c.a.rows;
+    std::vector<double> b(static_cast<std::size_t>(n));
+    for (double& value : b) {
+      value = entry(generator);
+    }
+    std::vector<double> x_copying(b.size());
+    std::vector<double> x_consuming(b.size());
+    const SolveStatus copying = solution(c.a, b.data(), x_copying.data(), n);
+    const SolveStatus consuming = solution_consuming_matrix(c.a, b.data(), x_consuming.data(), n);
+    EXPECT_EQ(consuming.zero_pivot_step, copying.zero_pivot_step) << c.name;
+    EXPECT_FALSE(consuming.storage_refused) << c.name;
+    if (copying.zero_pivot_step == 0) {
+      EXPECT_EQ(0, std::memcmp(x_consuming.data(), x_copying.data(), b.size() * sizeof(double)))
+          << c.name;
+      for (std::int32_t k = 1; k <= n; ++k) {
+        EXPECT_EQ(c.a(k, k), 1.0) << c.name << ": a(" << k << ", " << k << ")";
+      }
+    }
   }
 }
 
