@@ -55,6 +55,23 @@ else()
   install(FILES ${packaged}/mixcal.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${packaged}/copyright ${packaged}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  if(NOT EMSCRIPTEN)
+    # The library for other programs: its header, its archives (the conversion and the
+    # solver beneath it) and a package configuration for find_package(mixcal).
+    include(CMakePackageConfigHelpers)
+    set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/mixcal)
+    install(TARGETS mixcal_library mixcal_conversion mixcal_linalg EXPORT mixcalTargets
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(FILES include/mixcal/mixcal.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mixcal)
+    install(EXPORT mixcalTargets NAMESPACE mixcal:: DESTINATION ${config_dir})
+    configure_package_config_file(cmake/mixcalConfig.cmake.in
+                                  ${PROJECT_BINARY_DIR}/mixcalConfig.cmake
+                                  INSTALL_DESTINATION ${config_dir})
+    write_basic_package_version_file(${PROJECT_BINARY_DIR}/mixcalConfigVersion.cmake
+                                     COMPATIBILITY SameMajorVersion)
+    install(FILES ${PROJECT_BINARY_DIR}/mixcalConfig.cmake
+                  ${PROJECT_BINARY_DIR}/mixcalConfigVersion.cmake DESTINATION ${config_dir})
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME "mixcal")
@@ -92,8 +109,14 @@ else()
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MIXCAL_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION "science")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-  # The C and C++ runtime dependencies are read off the binary.
+  # The C and C++ runtime dependencies are read off the binaries.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  if(TARGET mixcal_python)
+    # The module is built for one version of the interpreter; its results are NumPy
+    # arrays.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${mixcal_python_next_minor}), python3-numpy")
+  endif()
 endif()
 
 include(CPack)

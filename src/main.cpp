@@ -21,6 +21,7 @@
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
 #include "conversion/direct_mole_ratios.h"
+#include "conversion/singular_system.h"
 
 namespace mixcal {
 

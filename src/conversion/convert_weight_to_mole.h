@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "conversion/conversion_workspace.h"
 #include "linalg/solution.h"
@@ -29,11 +28,5 @@ namespace mixcal {
 // Whether the typed weight ratios sum to zero, added as the conversion adds them: the
 // normalisation then divides by zero. Call before convert_weight_to_mole.
 bool weight_ratios_sum_to_zero(const ConversionWorkspace& workspace);
-
-// Components (from 2 on) whose input alone makes the system singular: a component with
-// a molar mass and a weight ratio of 0 (its row is all zeros), or two or more with a
-// molar mass of 0 (their rows are multiples of one row). Empty when the input shows no
-// such cause. Reads molar_weight_array and weight_ratio_array, typed or normalised.
-std::vector<std::int32_t> components_making_system_singular(const ConversionWorkspace& workspace);
 
 }  // namespace mixcal

@@ -12,6 +12,7 @@
 #include "conversion/convert_weight_to_mole.h"
 #include "conversion/direct_mole_ratios.h"
 #include "conversion/reference_system.h"
+#include "conversion/singular_system.h"
 #include "death_tests.h"
 #include "linalg/bit_pattern.h"
 #include "sanitizers.h"

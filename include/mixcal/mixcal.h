@@ -1,0 +1,82 @@
+#pragma once
+
+// mixcal as a library: a mixture's composition from weight ratios to mole ratios, with
+// the digits of the mixcal console program.
+//
+//   #include <mixcal/mixcal.h>
+//
+//   const double molar_masses[] = {28.0134, 31.9988, 39.948};  // N2, O2, Ar
+//   const double weight_ratios[] = {0.7552, 0.2314, 0.0134};
+//   const mixcal::Conversion air = mixcal::weight_to_mole(molar_masses, weight_ratios);
+//   if (air.ok()) { ... air.mole_ratio[0] ... } else { ... air.message ... }
+//
+// Every value is the double the console program prints its table from, bit for bit, on
+// every platform: the same arithmetic (each operation evaluated with a 64-bit
+// significand and rounded to double when stored) in the same order. A call has its own
+// storage and touches no global state, so calls may run on several threads at once;
+// each call solves on the thread that makes it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace mixcal {
+
+// What stopped a conversion; `none` when its ratios are complete.
+enum class Failure {
+  none,
+  different_lengths,  // the two spans have different sizes
+  no_components,      // n < 1
+  too_large,          // n beyond the console's limit of 23,171 components
+  storage_refused,    // the memory could not be obtained
+  zero_pivot,         // the system for the mole ratios has no unique solution
+};
+
+// Something a value of the result, or of the input, deserves to be known for. The
+// ratios are computed all the same.
+enum class NoteKind {
+  molar_mass_not_positive,    // zero, negative, infinite or NaN: no physical meaning
+  molar_mass_too_small,       // positive but subnormal: its ratios may not be numbers
+  negative_weight_ratio,      // no physical meaning
+  weight_ratios_sum_to_zero,  // they cannot be normalised: every ratio is undefined
+  trace,                      // a component that is present, with a mole ratio below what the
+                              // solve resolves: `value` then gives a better estimate, if any
+  rounding_residue,           // a weight ratio of 0 with a mole ratio that is not 0: the exact
+                              // value is 0 and the mole ratio is the solve's rounding error
+};
+
+struct Note {
+  NoteKind kind;
+  std::int32_t component = 0;  // from 1; 0 for a note on the whole mixture
+  double value = 0;            // trace: the direct quotient's mole ratio (within a
+                               // relative 2^-30), or NaN when it cannot be trusted
+  std::string message;         // the note in words, without a component prefix of its own
+};
+
+struct Conversion {
+  std::vector<double> mole_ratio;    // component i at index i - 1
+  std::vector<double> weight_ratio;  // normalised by their sum
+  std::vector<Note> notes;           // in order of the components, input notes first
+  Failure failure = Failure::none;
+  std::int32_t zero_pivot_step = 0;  // the step (from 1) of a zero pivot
+  // The components whose input made the system singular, when the input shows them.
+  std::vector<std::int32_t> singular_components;
+  std::string message;  // what stopped it, in the console's words; empty when none
+
+  bool ok() const { return failure == Failure::none; }
+};
+
+// Converts the weight ratios of n components with the given molar masses to mole
+// ratios. The weight ratios are normalised by their sum; component 1 is the reference
+// of the linear system solved. Values that make no physical sense (a molar mass of 0,
+// a negative weight) are computed with all the same and named in `notes`; NaN and
+// infinities flow through. When `failure` is not `none`, `mole_ratio` and
+// `weight_ratio` are empty.
+Conversion weight_to_mole(std::span<const double> molar_masses,
+                          std::span<const double> weight_ratios);
+
+// The largest number of components accepted, as in the console program.
+inline constexpr std::int32_t max_components = 23171;
+
+}  // namespace mixcal

@@ -1,0 +1,175 @@
+// The library's conversion: the console's workspace and conversion, with the
+// dialogue's input and report replaced by spans in and a Conversion out.
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "conversion/conversion_workspace.h"
+#include "conversion/convert_weight_to_mole.h"
+#include "conversion/direct_mole_ratios.h"
+#include "conversion/singular_system.h"
+#include "mixcal/mixcal.h"
+
+namespace mixcal {
+
+namespace {
+
+// The shortest digits that read back as the same double.
+std::string digits_of(double value) {
+  char buffer[32];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+// One significant digit, as the console's notes give error sizes.
+std::string about(double size) {
+  char buffer[32];
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, size, std::chars_format::scientific, 0);
+  return error == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+Conversion stopped(Failure failure, std::string message) {
+  Conversion result;
+  result.failure = failure;
+  result.message = std::move(message);
+  return result;
+}
+
+void add_note(Conversion& result, NoteKind kind, std::int32_t component, std::string message,
+              double value = 0) {
+  result.notes.push_back({kind, component, value, std::move(message)});
+}
+
+// What the input's values deserve to be known for, as the console warns while reading.
+void note_input_values(const ConversionWorkspace& workspace, Conversion& result) {
+  for (std::int32_t i = 1; i <= workspace.molar_weight_array.size; ++i) {
+    const double molar_mass = workspace.molar_weight_array(i);
+    const double weight_ratio = workspace.weight_ratio_array(i, 1);
+    const std::string of_component = " of component " + std::to_string(i) + " is ";
+    // Written so that a NaN, which compares false, is not taken for a positive mass.
+    if (!(molar_mass > 0) || !std::isfinite(molar_mass)) {
+      add_note(result, NoteKind::molar_mass_not_positive, i,
+               "the molar mass" + of_component + digits_of(molar_mass) +
+                   ", which is not a positive number: the ratios have no physical meaning");
+    }
+    if (molar_mass > 0 && molar_mass < std::numeric_limits<double>::min()) {
+      add_note(result, NoteKind::molar_mass_too_small, i,
+               "the molar mass" + of_component + digits_of(molar_mass) +
+                   ", too small to compute with (below 2.2e-308): its ratios to the other "
+                   "molar masses may not be numbers");
+    }
+    if (weight_ratio < 0) {
+      add_note(result, NoteKind::negative_weight_ratio, i,
+               "the weight ratio" + of_component + digits_of(weight_ratio) +
+                   ", which is negative: the ratios have no physical meaning");
+    }
+  }
+  if (weight_ratios_sum_to_zero(workspace)) {
+    add_note(result, NoteKind::weight_ratios_sum_to_zero, 0,
+             "the weight ratios sum to zero, so they cannot be normalised: the ratios are "
+             "undefined");
+  }
+}
+
+// Mole ratios the solve cannot vouch for, by the rules of the console's notes: a
+// present component whose ratio the direct quotient does not confirm to 2^-20 (or,
+// without it, one below the solve's rounding error), and an absent one whose ratio is
+// not exactly 0.
+void note_unresolved_ratios(const ConversionWorkspace& workspace, Conversion& result) {
+  const DirectMoleRatios direct =
+      direct_mole_ratios(workspace.molar_weight_array, workspace.weight_ratio_array);
+  const auto n = static_cast<std::size_t>(workspace.mole_ratio.size);
+  double magnitudes = 0;
+  for (const double x : result.mole_ratio) {
+    magnitudes += std::isfinite(x) ? std::fabs(x) : 0;
+  }
+  const double rounding_level = static_cast<double>(n) * 0x1p-50 * magnitudes;
+  for (std::size_t at = 0; at < n; ++at) {
+    const auto component = static_cast<std::int32_t>(at + 1);
+    const double x = result.mole_ratio[at];
+    const double w = result.weight_ratio[at];
+    if (!std::isfinite(x) || !std::isfinite(w)) {
+      continue;
+    }
+    const std::string name = "component " + std::to_string(component) + ": mole ratio ";
+    if (w != 0) {
+      if (direct.reliable) {
+        const double quotient = direct.value[at];
+        const double error = std::fabs(x - quotient);
+        if (error > 0x1p-20 * std::fabs(quotient)) {
+          add_note(result, NoteKind::trace, component,
+                   name + digits_of(x) + " is computed only to within " + about(error) +
+                       "; the direct quotient gives " + digits_of(quotient),
+                   quotient);
+        }
+      } else if (x != 0 && std::fabs(x) <= rounding_level) {
+        add_note(result, NoteKind::trace, component,
+                 name + digits_of(x) + " is below the solve's rounding error of about " +
+                     about(rounding_level),
+                 std::numeric_limits<double>::quiet_NaN());
+      }
+    } else if (x != 0 && !std::signbit(w)) {
+      add_note(
+          result, NoteKind::rounding_residue, component,
+          name + digits_of(x) + " is a rounding residue: with a weight ratio of 0 it is exactly 0");
+    }
+  }
+}
+
+}  // namespace
+
+Conversion weight_to_mole(std::span<const double> molar_masses,
+                          std::span<const double> weight_ratios) {
+  if (molar_masses.size() != weight_ratios.size()) {
+    return stopped(Failure::different_lengths,
+                   "there are " + std::to_string(molar_masses.size()) + " molar masses and " +
+                       std::to_string(weight_ratios.size()) + " weight ratios");
+  }
+  if (molar_masses.empty()) {
+    return stopped(Failure::no_components, "the number of components must be at least 1, found 0");
+  }
+  // Beyond 32 bits the count fails the size check as the console's largest count does.
+  const std::size_t count = molar_masses.size();
+  const std::int32_t n = count > static_cast<std::size_t>(max_components)
+                             ? max_components + 1
+                             : static_cast<std::int32_t>(count);
+  ConversionWorkspace workspace;
+  if (const StorageStatus status = obtain_workspace(n, workspace);
+      status != StorageStatus::obtained) {
+    return stopped(
+        status == StorageStatus::too_large ? Failure::too_large : Failure::storage_refused,
+        std::string(status == StorageStatus::too_large ? too_large_message
+                                                       : storage_refused_message));
+  }
+  for (std::int32_t i = 1; i <= n; ++i) {
+    workspace.molar_weight_array(i) = molar_masses[static_cast<std::size_t>(i - 1)];
+    workspace.weight_ratio_array(i, 1) = weight_ratios[static_cast<std::size_t>(i - 1)];
+  }
+
+  Conversion result;
+  note_input_values(workspace, result);
+  const SolveStatus solved = convert_weight_to_mole(workspace);
+  if (solved.storage_refused) {
+    return stopped(Failure::storage_refused, std::string(storage_refused_message));
+  }
+  if (solved.zero_pivot_step != 0) {
+    result.failure = Failure::zero_pivot;
+    result.zero_pivot_step = solved.zero_pivot_step;
+    result.singular_components = components_making_system_singular(workspace);
+    result.message = describe_zero_pivot(solved.zero_pivot_step, result.singular_components);
+    return result;
+  }
+  const double* mole_ratio = &workspace.mole_ratio(1);
+  const double* weight_ratio = workspace.weight_ratio_array.column_data(1);
+  result.mole_ratio.assign(mole_ratio, mole_ratio + n);
+  result.weight_ratio.assign(weight_ratio, weight_ratio + n);
+  note_unresolved_ratios(workspace, result);
+  return result;
+}
+
+}  // namespace mixcal
