@@ -2,7 +2,9 @@
 # Every arithmetic backend of the solver in one run: the in-cache kernel and the whole
 # solver at n = 100 ... 3000 for the x87 ("exact" in the native build), each fused
 # variant this CPU has, and the integer model ("exact" in the soft build, with the
-# fused variants falling back to it); then the whole program at n = 3000.
+# fused variants falling back to it); then the whole program at n = 3000, with its
+# peak resident memory, and in five alternating pairs with the program of commit
+# 41a10cb, the first x87 solver (built in a git worktree: needs the history).
 #
 #   bench/compare_backends.sh
 #
@@ -30,3 +32,21 @@ build/bench-soft/bench/mixcal_solver_bench \
 
 echo "== whole program, release build, n = 3000"
 bench/run_program.sh 3000
+
+echo "== whole program against the first x87 solver (commit 41a10cb), n = 3000, 5 pairs"
+# The old program built in a worktree of its own; each pair runs the two programs one
+# after the other on the same input, so that a slow spell of the machine hits both.
+first=41a10cb
+old_tree=$(mktemp -d)
+trap 'git worktree remove --force "$old_tree" >/dev/null 2>&1 || true; rm -rf "$old_tree"' EXIT
+git worktree add --detach --force "$old_tree" "$first" >/dev/null 2>&1
+(cd "$old_tree" && cmake --preset release >/dev/null && cmake --build --preset release >/dev/null)
+ratios=()
+for pair in 1 2 3 4 5; do
+  old_seconds=$(bench/run_program.sh 3000 "$old_tree/build/release/mixcal" | awk '/wall time/ { print $3 }')
+  new_seconds=$(bench/run_program.sh 3000 | awk '/wall time/ { print $3 }')
+  ratio=$(awk -v o="$old_seconds" -v n="$new_seconds" 'BEGIN { printf "%.2f", o / n }')
+  ratios+=("$ratio")
+  echo "pair $pair: $first ${old_seconds} s, this tree ${new_seconds} s: ${ratio}x"
+done
+printf '%s\n' "${ratios[@]}" | sort -n | awk '{ r[NR] = $1 } END { printf "median %.2fx, spread %.2f to %.2f\n", r[3], r[1], r[5] }'

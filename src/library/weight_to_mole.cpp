@@ -1,9 +1,10 @@
 // The library's conversion: the console's workspace and conversion, with the
 // dialogue's input and report replaced by spans in and a Conversion out.
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -18,19 +19,23 @@ namespace mixcal {
 
 namespace {
 
-// The shortest digits that read back as the same double.
+// The fewest significant digits (at most 17) that read back as the same double.
 std::string digits_of(double value) {
-  char buffer[32];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : std::string("?");
+  char buffer[40];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    if (std::strtod(buffer, nullptr) == value || !std::isfinite(value)) {
+      break;
+    }
+  }
+  return buffer;
 }
 
 // One significant digit, as the console's notes give error sizes.
 std::string about(double size) {
-  char buffer[32];
-  const auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, size, std::chars_format::scientific, 0);
-  return error == std::errc() ? std::string(buffer, end) : std::string("?");
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.0e", size);
+  return buffer;
 }
 
 Conversion stopped(Failure failure, std::string message) {

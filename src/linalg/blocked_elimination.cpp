@@ -60,11 +60,6 @@ struct Panel {
     kernels->rows(column, multipliers_of(k), u, has_zero_multiplier[k - first], first_row,
                   last_row);
   }
-  void update_pair(double* left, double* right, std::size_t k, std::size_t first_row,
-                   std::size_t last_row) const {
-    kernels->pair(left, right, multipliers_of(k), left[k], right[k], has_zero_multiplier[k - first],
-                  first_row, last_row);
-  }
   double divide(double value, std::size_t k) const {
     return kernels->quotient(value, divisor[k - first]);
   }
@@ -135,9 +130,9 @@ void apply_panel_to_pivot_rows(double* column, const Panel& panel) {
 
 void apply_panel_to_rows_of_pair(double* left, double* right, const Panel& panel, std::size_t first,
                                  std::size_t last) {
-  for (std::size_t k = panel.first; k < panel.last; ++k) {
-    panel.update_pair(left, right, k, first, last);
-  }
+  panel.kernels->panel_pair(
+      left, right, panel.multipliers_of(panel.first), panel.row_count, left + panel.first,
+      right + panel.first, panel.has_zero_multiplier.data(), panel.last - panel.first, first, last);
 }
 
 // Applies the panel's steps, in order, to rows [first, last) of one column whose pivot

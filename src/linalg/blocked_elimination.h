@@ -11,6 +11,7 @@ namespace mixcal {
 // Columns eliminated together in one panel; the trailing matrix receives the panel's
 // steps while each of its tiles is in cache.
 inline constexpr std::int32_t elimination_panel_width = 32;
+static_assert(elimination_panel_width <= static_cast<std::int32_t>(max_panel_steps));
 
 // Gaussian elimination with partial pivoting, unit-diagonal normalisation and back
 // substitution, working in place.

@@ -42,6 +42,15 @@ void update_pair_exact(double* left, double* right, const double* t, double u_le
   }
 }
 
+void update_panel_pair_exact(double* left, double* right, const double* t, std::size_t t_stride,
+                             const double* u_left, const double* u_right, const bool* may_skip,
+                             std::size_t steps, std::size_t first, std::size_t last) {
+  for (std::size_t s = 0; s < steps; ++s) {
+    update_pair_exact(left, right, t + s * t_stride, u_left[s], u_right[s], may_skip[s], first,
+                      last);
+  }
+}
+
 double quotient_exact(double a, double d) { return quotient(a, d); }
 
 }  // namespace
@@ -87,8 +96,8 @@ std::vector<FusedVariant> fused_variants_for([[maybe_unused]] const CpuFeatures&
 }  // namespace
 
 std::vector<UpdateKernels> update_kernels_for(const CpuFeatures& features) {
-  std::vector<UpdateKernels> kernels{
-      {"exact", update_rows_exact, update_pair_exact, quotient_exact, false, false}};
+  std::vector<UpdateKernels> kernels{{"exact", update_rows_exact, update_pair_exact,
+                                      update_panel_pair_exact, quotient_exact, false, false}};
   for (const FusedVariant& variant : fused_variants_for(features)) {
     kernels.push_back(variant.kernels());
   }

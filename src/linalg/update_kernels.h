@@ -11,6 +11,9 @@
 
 namespace mixcal {
 
+// The most steps a panel_pair call takes.
+inline constexpr std::size_t max_panel_steps = 64;
+
 struct UpdateKernels {
   const char* name;
   // column[i] = column[i] + t[i] * u, evaluated with a 64-bit significand and rounded
@@ -22,6 +25,12 @@ struct UpdateKernels {
   // The same for two columns with the same multipliers.
   void (*pair)(double* left, double* right, const double* t, double u_left, double u_right,
                bool may_skip, std::size_t first, std::size_t last);
+  // Rows [first, last) of two columns through `steps` consecutive steps of a panel, in
+  // order: step s with the multipliers t + s * t_stride, the columns' entries u_left[s]
+  // and u_right[s], and may_skip[s]; the same results as `pair` once per step.
+  void (*panel_pair)(double* left, double* right, const double* t, std::size_t t_stride,
+                     const double* u_left, const double* u_right, const bool* may_skip,
+                     std::size_t steps, std::size_t first, std::size_t last);
   // a / d evaluated with a 64-bit significand and rounded once to double.
   double (*quotient)(double a, double d);
   bool fused;  // built on fused multiply-add

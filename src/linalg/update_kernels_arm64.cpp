@@ -22,7 +22,9 @@ using Mask = uint64x2_t;  // all ones in a row's lane where set
 constexpr std::size_t lanes = 2;
 
 inline Vec load(const double* p) { return vld1q_f64(p); }
-inline void store_where(double* p, Mask m, Vec x, Vec y) { vst1q_f64(p, vbslq_f64(m, x, y)); }
+inline void store(double* p, Vec x) { vst1q_f64(p, x); }
+inline Vec select(Mask m, Vec x, Vec y) { return vbslq_f64(m, x, y); }
+inline void store_where(double* p, Mask m, Vec x, Vec y) { store(p, select(m, x, y)); }
 inline Vec broadcast(double x) { return vdupq_n_f64(x); }
 inline Bits broadcast_bits(std::uint64_t n) { return vdupq_n_u64(n); }
 inline Vec fmadd(Vec x, Vec y, Vec z) { return vfmaq_f64(z, x, y); }
@@ -68,7 +70,13 @@ namespace mixcal {
 
 UpdateKernels neon_update_kernels() {
   // No x87 here: the software model is the exact backend, which any fused variant beats.
-  return {"neon", neon::update_rows<>, neon::update_pair, neon::fused_quotient<>, true, false};
+  return {"neon",
+          neon::update_rows<>,
+          neon::update_pair,
+          neon::update_panel_pair,
+          neon::fused_quotient<>,
+          true,
+          false};
 }
 
 WeakenedKernels neon_weakened_kernels() {

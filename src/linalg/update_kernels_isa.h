@@ -41,4 +41,14 @@ inline void update_undecided_rows(double* column, const double* t, double u, uns
   }
 }
 
+// The same for a vector whose rows were already given their fused results in `after`:
+// the undecided ones are evaluated again from their values `before` the step.
+inline void redo_undecided_rows(const double* before, double* after, const double* t, double u,
+                                unsigned rows) {
+  for (; rows != 0; rows &= rows - 1) {
+    const int j = __builtin_ctz(rows);
+    after[j] = multiply_add(before[j], t[j], u);
+  }
+}
+
 }  // namespace mixcal

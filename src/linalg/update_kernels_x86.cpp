@@ -34,7 +34,9 @@ using Mask = __mmask8;
 constexpr std::size_t lanes = 8;
 
 inline Vec load(const double* p) { return _mm512_loadu_pd(p); }
+inline void store(double* p, Vec x) { _mm512_storeu_pd(p, x); }
 inline void store_where(double* p, Mask m, Vec x, Vec) { _mm512_mask_storeu_pd(p, m, x); }
+inline Vec select(Mask m, Vec x, Vec y) { return _mm512_mask_blend_pd(m, y, x); }
 inline Vec broadcast(double x) { return _mm512_set1_pd(x); }
 inline Bits broadcast_bits(std::uint64_t n) { return _mm512_set1_epi64(static_cast<long long>(n)); }
 inline Vec fmadd(Vec x, Vec y, Vec z) { return _mm512_fmadd_pd(x, y, z); }
@@ -95,9 +97,9 @@ using Mask = __m256d;  // all ones in a row's lane where set
 constexpr std::size_t lanes = 4;
 
 inline Vec load(const double* p) { return _mm256_loadu_pd(p); }
-inline void store_where(double* p, Mask m, Vec x, Vec y) {
-  _mm256_storeu_pd(p, _mm256_blendv_pd(y, x, m));
-}
+inline void store(double* p, Vec x) { _mm256_storeu_pd(p, x); }
+inline Vec select(Mask m, Vec x, Vec y) { return _mm256_blendv_pd(y, x, m); }
+inline void store_where(double* p, Mask m, Vec x, Vec y) { store(p, select(m, x, y)); }
 inline Vec broadcast(double x) { return _mm256_set1_pd(x); }
 inline Bits broadcast_bits(std::uint64_t n) {
   return _mm256_set1_epi64x(static_cast<long long>(n));
@@ -144,15 +146,28 @@ namespace one_lane {
 
 namespace mixcal {
 
-// On an AVX-512 machine, AVX2 with FMA reached 0.75 to 0.97 times the x87 loop's rate
-// in the whole solver, AVX-512 1.36 to 1.65 times. Division needs only the scalar FMA,
-// which both instruction sets have.
+// On an AVX-512 machine (AMD EPYC), with the trailing tiles held in registers, AVX2
+// with FMA reached 0.99 to 1.00 times the x87 loop's rate in the whole solver at
+// n = 3000, AVX-512 1.74 to 1.79 times (bench/compare_backends.sh): AVX2 is not marked
+// as beating the x87. Division needs only the scalar FMA, which both sets have.
 UpdateKernels avx512_update_kernels() {
-  return {"avx512", avx512::update_rows<>, avx512::update_pair, avx2::fused_quotient<>, true, true};
+  return {"avx512",
+          avx512::update_rows<>,
+          avx512::update_pair,
+          avx512::update_panel_pair,
+          avx2::fused_quotient<>,
+          true,
+          true};
 }
 
 UpdateKernels avx2_update_kernels() {
-  return {"avx2", avx2::update_rows<>, avx2::update_pair, avx2::fused_quotient<>, true, false};
+  return {"avx2",
+          avx2::update_rows<>,
+          avx2::update_pair,
+          avx2::update_panel_pair,
+          avx2::fused_quotient<>,
+          true,
+          false};
 }
 
 WeakenedKernels avx512_weakened_kernels() {
