@@ -38,14 +38,9 @@ const char* kind_name(mixcal::NoteKind kind) {
 
 // The argument as a one-dimensional array of doubles, or a ValueError naming it.
 std::vector<double> as_doubles(const py::handle& values, const char* name) {
-  Doubles array;
-  try {
-    array = Doubles::ensure(values);
-  } catch (const py::error_already_set&) {
-    array = Doubles();
-  }
+  // A null array, with the error cleared, when NumPy cannot make one of doubles.
+  const Doubles array = Doubles::ensure(values);
   if (!array) {
-    PyErr_Clear();
     throw py::value_error(std::string(name) + " must be a sequence of numbers");
   }
   if (array.ndim() != 1) {
