@@ -1,14 +1,15 @@
 # The program as WebAssembly: one module for node and for the browser, a factory
-# (createMixcal) that build/wasm/run-mixcal and the web page each call with their own
-# standard streams. The page, build/wasm/web/, is index.html, its script, mixcal.js and
-# mixcal.wasm: nothing from other sites.
+# (createMixcal) that build/wasm/run-mixcal and the web page's worker each call with
+# their own standard streams. The page, build/wasm/web/, is index.html, its script, the
+# worker's script, mixcal.js and mixcal.wasm: nothing from other sites.
 target_link_options(mixcal PRIVATE
-  -sMODULARIZE=1 -sEXPORT_NAME=createMixcal -sENVIRONMENT=web,node
+  -sMODULARIZE=1 -sEXPORT_NAME=createMixcal -sENVIRONMENT=web,worker,node
   "-sEXPORTED_RUNTIME_METHODS=['FS']")
 set_target_properties(mixcal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/web)
 
 configure_file(web/index.html ${PROJECT_BINARY_DIR}/web/index.html COPYONLY)
 configure_file(web/mixcal-page.js ${PROJECT_BINARY_DIR}/web/mixcal-page.js COPYONLY)
+configure_file(web/mixcal-worker.js ${PROJECT_BINARY_DIR}/web/mixcal-worker.js COPYONLY)
 configure_file(web/run-mixcal.js ${PROJECT_BINARY_DIR}/run-mixcal.js COPYONLY)
 file(WRITE ${PROJECT_BINARY_DIR}/run-mixcal.in
 "#!/bin/sh

@@ -1,228 +1,372 @@
-// The page's side of the dialogue. The program reads standard input as a console
-// program does; the page runs it afresh on every line sent so far (a few
-// milliseconds), and when it asks for more than has been sent, shows what it had
-// written until then and waits for the next line. A file runs with its end as the
-// end of input, as when it is piped. Every byte shown is the program's.
+// The page's side of the dialogue. Each run of the program is one Web Worker
+// (mixcal-worker.js), started with the program compiled once when the page loaded: the
+// program reads each line when it is sent, as a console program reads its terminal,
+// and the page stays free while it computes. Stop ends the worker at once. A file runs
+// with its end as the end of input, as when it is piped. Every byte shown as the
+// program's output is the program's.
 'use strict';
 
 (function () {
-  const maxInputBytes = 4 * 1024 * 1024;
   const encoder = new TextEncoder();
-  // The program writes ASCII (it escapes any other byte it quotes).
-  const decoder = new TextDecoder('latin1');
-
+  const $ = (id) => document.getElementById(id);
   const view = {
-    console: document.getElementById('console'),
-    stdout: document.getElementById('stdout'),
-    stderr: document.getElementById('stderr'),
-    status: document.getElementById('status'),
-    line: document.getElementById('line'),
-    notice: document.getElementById('notice'),
+    console: $('console'), stdout: $('stdout'), stderr: $('stderr'), status: $('status'),
+    line: $('line'), notice: $('notice'), progress: $('progress'), stop: $('stop'),
+    eof: $('eof'), editor: $('editor'), editText: $('edit-text'), editEnd: $('edit-end'),
   };
 
-  let wasmBinary = null;   // fetched once; every run instantiates it again
-  let sent = [];           // what was sent, block by block: each one line, or a paste
-  let ended = false;       // the program has exited: lines do nothing until a new run
-  let busy = Promise.resolve();
+  // Loaded once with the page: nothing is fetched after, so the page works offline.
+  let program = null;      // the compiled mixcal.wasm
+  let workerUrl = null;    // mixcal.js and mixcal-worker.js, as one script
 
-  function concat(blocks) {
-    const total = blocks.reduce((sum, block) => sum + block.length, 0);
-    const bytes = new Uint8Array(total);
-    let at = 0;
-    for (const block of blocks) {
-      bytes.set(block, at);
-      at += block.length;
+  // The run in progress (or the last one).
+  let worker = null;
+  let running = false;     // the program has not exited (nor been stopped)
+  let inputEnded = false;  // end of input was sent
+  let sentBlocks = 0;      // input messages posted to this run
+  let readBlocks = -1;     // input messages the program had when it last waited
+  let sentText = '';       // everything this run was sent, for Edit input
+  let idleWaiters = [];
+
+  // Lines sent in this page session, for ArrowUp and ArrowDown.
+  const history = [];
+  let historyAt = 0;
+  let draft = '';
+
+  function say(text) {
+    view.notice.textContent = text;
+  }
+
+  // ---- The console view: the program's output, with what was sent echoed where the
+  // output stood when it was sent, as a terminal shows it.
+  function nearBottom(element) {
+    return element.scrollHeight - element.scrollTop - element.clientHeight < 48;
+  }
+
+  function appendToConsole(kind, text) {
+    const follow = nearBottom(view.console);
+    const last = view.console.lastElementChild;
+    if (last !== null && last.className === kind) {
+      last.append(text);
+    } else {
+      const span = document.createElement('span');
+      span.className = kind;
+      span.textContent = text;
+      view.console.append(span);
     }
-    return bytes;
+    if (follow) view.console.scrollTop = view.console.scrollHeight;
   }
 
-  // Runs the program on `input`. With `endOfInput`, the input ends there; without it,
-  // the run stops where the program asks for more, as a console program waits.
-  // Returns the output written until then, in order, and the exit status (null while
-  // the program waits).
-  function run(input, endOfInput) {
-    return new Promise((resolve, reject) => {
-      const writes = [];           // [stream, byte] in the order written
-      let next = 0;
-      let waitingAt = null;        // output length when the program asked for more
-      let finished = false;
-      const finish = (status) => {
-        if (finished) return;
-        finished = true;
-        const kept = waitingAt === null ? writes : writes.slice(0, waitingAt);
-        resolve({ writes: kept, status: waitingAt === null ? status : null });
-      };
-      const module = {
-        wasmBinary,
-        noExitRuntime: false,
-        stdin: () => (next === input.length ? null : input[next++]),
-        stdout: (byte) => writes.push([1, byte]),
-        stderr: (byte) => writes.push([2, byte]),
-        print: () => {},
-        printErr: () => {},
-        onExit: (status) => finish(status),
-        onAbort: (what) => reject(new Error('the program stopped: ' + what)),
-        onRuntimeInitialized: () => {
-          // A read that asks for bytes and gets none is where a console program would
-          // wait. (The C library also makes reads of no bytes, which say nothing.)
-          const ops = module.FS.getStream(0).stream_ops;
-          const read = ops.read;
-          ops.read = function (stream, buffer, offset, length, position) {
-            const count = read.call(this, stream, buffer, offset, length, position);
-            if (count === 0 && length > 0 && !endOfInput && waitingAt === null) {
-              waitingAt = writes.length;
-            }
-            return count;
-          };
-        },
-      };
-      createMixcal(module).then(() => finish(0), reject);
-    });
-  }
-
-  function text(writes, stream) {
-    const bytes = writes.filter(([s]) => stream === 0 || s === stream).map(([, b]) => b);
-    return decoder.decode(new Uint8Array(bytes));
-  }
-
-  // The console as a terminal shows it: the program's output, with each block sent
-  // echoed where the program had got to when it was sent.
-  function consoleText(result, echoes) {
-    let shown = '';
-    let from = 0;
-    echoes.forEach((echo) => {
-      const at = Math.min(echo.at, result.writes.length);
-      shown += text(result.writes.slice(from, at), 0) + echo.text;
-      from = at;
-    });
-    return shown + text(result.writes.slice(from), 0);
-  }
-
-  let echoes = [];      // {at: output offset, text} for each block typed or pasted
-  let shownLength = 0;  // output written by the latest run
-
-  async function update(endOfInput, fileBytes) {
-    const result = await run(fileBytes || concat(sent), endOfInput);
-    shownLength = result.writes.length;
-    view.stdout.textContent = text(result.writes, 1);
-    view.stderr.textContent = text(result.writes, 2);
-    view.console.textContent = consoleText(result, echoes);
-    view.console.scrollTop = view.console.scrollHeight;
-    if (result.status !== null) {
-      ended = true;
-      view.status.textContent = String(result.status);
+  // What was sent, as the console shows it: a very long paste is shown by its start.
+  const echoLimit = 64 * 1024;
+  function echo(text) {
+    if (text.length <= echoLimit) {
+      appendToConsole('in', text);
+      return;
     }
-    return result;
+    const shown = text.slice(0, text.lastIndexOf('\n', echoLimit) + 1);
+    let more = 0;
+    for (let at = shown.length; (at = text.indexOf('\n', at) + 1) > 0;) more += 1;
+    appendToConsole('in', shown);
+    appendToConsole('note', `[${more.toLocaleString('en')} more lines sent]\n`);
   }
 
-  function send(lines) {
-    busy = busy.then(async () => {
-      if (ended) return;
-      const block = encoder.encode(lines.map((line) => line + '\n').join(''));
-      if (concat(sent).length + block.length > maxInputBytes) {
-        view.notice.textContent = 'That is more than 4 MB of input: run it as a file instead.';
-        return;
+  function showOutput(parts) {
+    for (const [stream, text] of parts) {
+      (stream === 1 ? view.stdout : view.stderr).append(text);
+      appendToConsole(stream === 1 ? 'out' : 'err', text);
+    }
+  }
+
+  function showProgress(share) {
+    view.progress.hidden = false;
+    view.progress.value = share;
+    view.progress.textContent = `${Math.floor(share * 100)} %`;
+  }
+
+  function settle() {
+    const waiters = idleWaiters;
+    idleWaiters = [];
+    waiters.forEach((resolve) => resolve());
+  }
+
+  const idle = () => !running || (!inputEnded && readBlocks === sentBlocks);
+
+  // ---- Runs.
+  function finish(statusText, announcement) {
+    running = false;
+    view.status.textContent = statusText;
+    $('state-text').textContent = announcement;
+    view.progress.hidden = true;
+    view.stop.disabled = true;
+    settle();
+  }
+
+  function startRun() {
+    if (worker !== null) worker.terminate();
+    view.console.textContent = '';
+    view.stdout.textContent = '';
+    view.stderr.textContent = '';
+    view.status.textContent = '';
+    $('state-text').textContent = 'Running.';
+    say('');
+    view.progress.hidden = true;
+    running = true;
+    inputEnded = false;
+    sentBlocks = 0;
+    readBlocks = -1;
+    sentText = '';
+    view.stop.disabled = false;
+    const run = new Worker(workerUrl);
+    worker = run;
+    run.onmessage = (event) => {
+      if (run !== worker) return;  // a run already stopped or replaced
+      const message = event.data;
+      if (message.output) {
+        view.progress.hidden = true;
+        showOutput(message.output);
+      } else if (message.progress !== undefined) {
+        showProgress(message.progress);
+      } else if (message.waiting) {
+        view.progress.hidden = true;
+        readBlocks = message.received;
+        if (idle()) settle();
+      } else if (message.exit !== undefined) {
+        finish(String(message.exit), `The run ended with exit status ${message.exit}.`);
+      } else if (message.failed) {
+        finish('', 'The program failed.');
+        say('mixcal stopped unexpectedly: ' + message.failed);
       }
-      view.notice.textContent = '';
-      // Echoed where the output stands now, as a terminal echoes what is typed.
-      echoes.push({ at: shownLength, text: lines.map((line) => line + '\n').join('') });
-      sent.push(block);
-      await update(false);
-    }).catch((error) => { view.notice.textContent = String(error.message || error); });
-    return busy;
+    };
+    run.onerror = (event) => {
+      if (run !== worker) return;
+      finish('', 'The program failed.');
+      say('mixcal stopped unexpectedly: ' + event.message);
+    };
+    run.postMessage({ start: true, module: program });
   }
 
-  function restart() {
-    busy = busy.then(async () => {
-      sent = [];
-      echoes = [];
-      ended = false;
-      view.status.textContent = '';
-      view.notice.textContent = '';
-      await update(false);
-      view.line.focus();
-    });
-    return busy;
+  function stopRun() {
+    if (!running) return;
+    worker.terminate();
+    finish('stopped', 'The run was stopped.');
+  }
+
+  // Sends `text` (lines with their line ends, or a last part without one) to the run.
+  function sendText(text) {
+    const bytes = encoder.encode(text);
+    sentBlocks += 1;
+    sentText += text;
+    worker.postMessage({ input: bytes }, [bytes.buffer]);
+  }
+
+  function sendEnd() {
+    inputEnded = true;
+    worker.postMessage({ end: true });
+  }
+
+  // Whether the run can take more input; if not, says why and what to do.
+  function acceptsInput() {
+    if (running && !inputEnded) return true;
+    if (running) {
+      say('The input has ended: the program reads nothing more in this run. ' +
+          'New run starts again; Edit input changes what was sent and runs it again.');
+    } else {
+      say('This run has ended, so the line was not sent. ' +
+          'New run starts again; Edit input changes what was sent and runs it again.');
+    }
+    return false;
+  }
+
+  function sendLines(lines) {
+    if (lines.length === 0 || !acceptsInput()) return false;
+    say('');
+    const text = lines.map((line) => line + '\n').join('');
+    echo(text);
+    sendText(text);
+    for (const line of lines) {
+      if (line !== '' && history[history.length - 1] !== line) history.push(line);
+    }
+    historyAt = history.length;
+    draft = '';
+    return true;
+  }
+
+  function sendField() {
+    if (sendLines([view.line.value])) view.line.value = '';
+  }
+
+  // End of input, as Ctrl-D gives it on a terminal: what the field holds is sent first,
+  // without a line end.
+  function sendEndOfInput() {
+    if (!acceptsInput()) return;
+    say('');
+    const rest = view.line.value;
+    if (rest !== '') {
+      echo(rest);
+      sendText(rest);
+      view.line.value = '';
+    }
+    sendEnd();
+    view.line.focus();
+  }
+
+  // ---- The Answer field.
+  function recall(step) {
+    const at = historyAt + step;
+    if (at < 0 || at > history.length) return;
+    if (historyAt === history.length) draft = view.line.value;
+    historyAt = at;
+    view.line.value = at === history.length ? draft : history[at];
+    const end = view.line.value.length;
+    view.line.setSelectionRange(end, end);
+  }
+
+  function insertAtCursor(text) {
+    const field = view.line;
+    field.setRangeText(text, field.selectionStart, field.selectionEnd, 'end');
   }
 
   view.line.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter') {
+    const plain = !event.altKey && !event.ctrlKey && !event.metaKey;
+    if (event.key === 'Enter' && plain && !event.shiftKey) {
       event.preventDefault();
-      const line = view.line.value;
-      view.line.value = '';
-      send([line]);
+      sendField();
+    } else if (event.key === 'ArrowUp' && plain) {
+      event.preventDefault();
+      recall(-1);
+    } else if (event.key === 'ArrowDown' && plain) {
+      event.preventDefault();
+      recall(1);
+    } else if (event.key === 'Tab' && plain && !event.shiftKey && view.line.value !== '') {
+      // Between two values, as in a terminal; Tab in an empty field, or Shift+Tab,
+      // leaves the field.
+      event.preventDefault();
+      insertAtCursor('\t');
+    } else if ((event.key === 'd' || event.key === 'D') && event.ctrlKey && !event.altKey &&
+               !event.metaKey) {
+      event.preventDefault();
+      sendEndOfInput();
     }
   });
-  document.getElementById('send').addEventListener('click', () => {
-    const line = view.line.value;
-    view.line.value = '';
-    send([line]);
-    view.line.focus();
-  });
 
-  // Several lines pasted are sent as they are, each line in turn; a last part without
-  // a line end stays in the field.
+  // Several lines pasted are sent as they are, each in turn; a last part without a line
+  // end stays in the field.
   view.line.addEventListener('paste', (event) => {
     const pasted = (event.clipboardData || window.clipboardData).getData('text');
     if (!/[\r\n]/.test(pasted)) return;
     event.preventDefault();
-    if (pasted.length > maxInputBytes) {
-      view.notice.textContent = 'That is more than 4 MB of input: run it as a file instead.';
-      return;
-    }
-    const parts = (view.line.value + pasted).split(/\r?\n/);
-    view.line.value = parts.pop();
-    send(parts);
+    const field = view.line;
+    const parts = (field.value.slice(0, field.selectionStart) + pasted +
+                   field.value.slice(field.selectionEnd)).split(/\r?\n/);
+    const rest = parts.pop();
+    if (sendLines(parts)) field.value = rest;
   });
 
-  document.getElementById('restart').addEventListener('click', restart);
+  $('send').addEventListener('click', () => {
+    sendField();
+    view.line.focus();
+  });
+  view.eof.addEventListener('click', sendEndOfInput);
+  view.stop.addEventListener('click', () => {
+    stopRun();
+    view.line.focus();
+  });
+  $('restart').addEventListener('click', () => {
+    startRun();
+    view.line.focus();
+  });
 
-  document.getElementById('file').addEventListener('change', (event) => {
+  // ---- Edit input: everything this run was sent, to change and run again.
+  $('edit').addEventListener('click', () => {
+    view.editText.value = sentText;
+    view.editEnd.checked = inputEnded;
+    view.editor.hidden = false;
+    view.editText.focus();
+  });
+  $('edit-close').addEventListener('click', () => {
+    view.editor.hidden = true;
+    view.line.focus();
+  });
+  $('rerun').addEventListener('click', () => {
+    const text = view.editText.value.replace(/\r\n?/g, '\n');
+    const end = view.editEnd.checked;
+    view.editor.hidden = true;
+    startRun();
+    const lineEnd = text.lastIndexOf('\n') + 1;
+    if (end) {
+      echo(text);
+      if (text !== '') sendText(text);
+      sendEnd();
+      view.line.value = '';
+    } else {
+      if (lineEnd > 0) {
+        echo(text.slice(0, lineEnd));
+        sendText(text.slice(0, lineEnd));
+      }
+      view.line.value = text.slice(lineEnd);
+    }
+    view.line.focus();
+  });
+
+  // ---- A file runs as when it is piped: its bytes, then the end of input.
+  $('file').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
-    if (!file) return;
-    if (file.size > maxInputBytes) {
-      view.notice.textContent = 'That file is larger than 4 MB; mixcal reads it as well on the console.';
-      return;
-    }
-    busy = busy.then(async () => {
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      sent = [];
-      echoes = [];
-      ended = false;
-      view.status.textContent = '';
-      view.notice.textContent = '';
-      await update(true, bytes);
-      ended = true;
-    });
+    if (!file || program === null) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    startRun();
+    sentBlocks += 1;
+    worker.postMessage({ input: bytes }, [bytes.buffer]);
+    sendEnd();
   });
 
-  document.getElementById('copy').addEventListener('click', async () => {
+  $('copy').addEventListener('click', async () => {
     const lines = view.stdout.textContent.split('\n');
-    const first = lines.findIndex((line) => line.startsWith(' -----------'));
-    const last = lines.length - 1 - [...lines].reverse().findIndex((line) => line.startsWith(' -----------'));
+    const rule = (line) => line.startsWith(' -----------');
+    const first = lines.findIndex(rule);
+    const last = lines.length - 1 - [...lines].reverse().findIndex(rule);
     if (first < 0 || last <= first) {
-      view.notice.textContent = 'There is no table yet.';
+      say('There is no table yet.');
       return;
     }
-    const table = lines.slice(first, last + 1).join('\n') + '\n';
     try {
-      await navigator.clipboard.writeText(table);
-      view.notice.textContent = '';
+      await navigator.clipboard.writeText(lines.slice(first, last + 1).join('\n') + '\n');
+      say('');
     } catch (error) {
-      view.notice.textContent = 'The browser did not allow copying; select the table instead.';
+      say('The browser did not allow copying; select the table instead.');
     }
   });
 
-  // For tests and scripts that drive the page: settles once every line sent so far
-  // has been run.
-  window.mixcalIdle = () => busy.then(() => window.mixcalReady);
+  // For tests and scripts that drive the page: settles once the program has read
+  // everything sent so far and waits for more, or has ended.
+  window.mixcalIdle = () => window.mixcalReady.then(() => (idle() ? undefined
+    : new Promise((resolve) => idleWaiters.push(resolve))));
 
-  // The program's code is fetched once, with the page; nothing is fetched after.
-  window.mixcalReady = fetch('mixcal.wasm')
-    .then((response) => response.arrayBuffer())
-    .then((bytes) => { wasmBinary = bytes; })
-    .then(() => update(false))
-    .then(() => view.line.focus())
-    .catch((error) => { view.notice.textContent = 'mixcal could not start: ' + error; });
+  async function fetchOk(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(`${name}: ${response.status}`);
+    return response;
+  }
+
+  window.mixcalReady = Promise.all([
+    fetchOk('mixcal.wasm').then((response) => response.arrayBuffer())
+      .then((bytes) => WebAssembly.compile(bytes)),
+    fetchOk('mixcal.js').then((response) => response.text()),
+    fetchOk('mixcal-worker.js').then((response) => response.text()),
+  ]).then(([compiled, glue, runner]) => {
+    program = compiled;
+    workerUrl = URL.createObjectURL(new Blob([glue, '\n', runner], { type: 'text/javascript' }));
+    startRun();
+    view.line.focus();
+  }).catch((error) => {
+    $('state-text').textContent = '';
+    if (location.protocol === 'file:') {
+      say('This browser does not let a page opened from a file load its program. ' +
+          'Serve this folder instead: in a terminal, in this folder, run ' +
+          '"python3 -m http.server 8000", then open http://localhost:8000/ .');
+    } else {
+      say('mixcal could not start: ' + error);
+    }
+  });
 })();

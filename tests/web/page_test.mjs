@@ -1,20 +1,25 @@
 // Drives the web page (build/wasm/web) in Debian's Chromium, headless, as a person
-// would: every dialogue of tests/e2e/cases that ends on its own is typed, key by key
-// with Enter after each line, and the page's standard output, standard error and exit
-// status must be the expected files' bytes. Every dialogue also runs as a file opened
-// on the page (as when it is piped). A pasted block must act like the lines typed one
-// by one, and nothing may be fetched once the page has loaded.
+// would: every dialogue of tests/e2e/cases is typed, key by key with Enter after each
+// line (and End of input where the dialogue reaches the end of its input), and runs as
+// a file opened on the page (as when it is piped); the page's standard output,
+// standard error and exit status must be the expected files' bytes. Then what makes
+// the page an application: a paste acts as the lines typed, a long solve leaves the
+// page answering, shows its progress and can be stopped, lines are recalled and the
+// input edited and run again, a line after the end is not lost, the page stays within
+// its size and fetches nothing after loading, opens from a file: address, and axe-core
+// finds nothing to fix.
 //
 //   node page_test.mjs [--web DIR] [--screenshot FILE] [--phone-screenshot FILE] [--figures]
 //
 // --screenshot saves a finished run of three components as a PNG (docs/web-page.png,
 // the README's picture), --phone-screenshot the same at a phone's width; --figures
-// prints the page's timings.
+// prints the page's timings (a few minutes: it solves 2,000 components).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -27,9 +32,15 @@ const option = (name) => {
 const webDir = path.resolve(option('--web') || path.join(root, 'build/wasm/web'));
 const casesDir = path.join(root, 'tests/e2e/cases');
 const version = execFileSync(path.join(root, 'scripts/version'), { encoding: 'utf8' }).trim();
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-// A static server on the loopback address for the page's files.
+// Everything the page may load, together.
+const pageBudgetBytes = 250000;
+
+// A static server on the loopback address for the page's files; it counts the bytes
+// it serves.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+let servedBytes = 0;
 const server = http.createServer((request, response) => {
   const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
   const file = path.join(webDir, name === '/' ? 'index.html' : name);
@@ -37,8 +48,10 @@ const server = http.createServer((request, response) => {
     response.writeHead(404).end();
     return;
   }
+  const body = fs.readFileSync(file);
+  servedBytes += body.length;
   response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  response.end(fs.readFileSync(file));
+  response.end(body);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -55,21 +68,38 @@ const context = await browser.newContext({ viewport: { width: 760, height: 900 }
 
 let failures = 0;
 let passed = 0;
-let skipped = 0;
 const fail = (name, what) => {
   failures += 1;
   console.log(`FAIL ${name}: ${what}`);
 };
+const check = (name, ok, what) => {
+  if (ok) passed += 1;
+  else fail(name, what);
+};
 
-async function openPage() {
+async function openPage(address = url) {
   const page = await context.newPage();
   const requests = [];
-  page.on('request', (request) => requests.push(request.url()));
-  await page.goto(url);
-  await page.evaluate(() => window.mixcalIdle());
+  const errors = [];
+  // The workers' scripts are blob: addresses the page made itself: nothing is fetched.
+  page.on('request', (request) => {
+    if (!request.url().startsWith('blob:')) requests.push(request.url());
+  });
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(address);
+  await idle(page);
   const loaded = requests.length;
-  return { page, laterRequests: () => requests.slice(loaded) };
+  return { page, laterRequests: () => requests.slice(loaded), errors };
 }
+
+// Settles once the program has read all that was sent and waits, or has ended; a page
+// that never settles fails the test instead of hanging it.
+const idle = (page) => Promise.race([
+  page.evaluate(() => window.mixcalIdle()),
+  new Promise((resolve, reject) => setTimeout(
+    () => reject(new Error('the page did not settle within 120 s')), 120000).unref()),
+]);
+const textOf = (page, id) => page.evaluate((which) => document.getElementById(which).textContent, id);
 
 const shown = (page) => page.evaluate(() => ({
   stdout: document.getElementById('stdout').textContent,
@@ -90,14 +120,16 @@ function compare(name, how, got, want) {
       return false;
     }
   }
+  passed += 1;
   return true;
 }
 
-// Why a dialogue cannot be typed, or null when it can.
-function untypeable(input, want) {
-  if (want.stderr.includes('end of input')) return 'it needs the end of the input';
-  if (!input.endsWith('\n')) return 'its last line has no line end';
-  if (/[^\x20-\x7e\n]/.test(input)) return 'it holds bytes a text field does not take as typed';
+// Why a dialogue cannot be typed into a text field, or null when it can. A tab can be
+// typed between values (the field keeps it), not at the start of a line, where Tab
+// leaves the field.
+function untypeable(input) {
+  if (/[^\x20-\x7e\n\t]/.test(input)) return 'it holds bytes a text field does not take as typed';
+  if (/(^|\n)\t/.test(input)) return 'a line starts with a tab';
   return null;
 }
 
@@ -115,11 +147,25 @@ async function type(page, lines) {
   for (const line of lines) {
     await page.keyboard.type(line);
     await page.keyboard.press('Enter');
-    await page.evaluate(() => window.mixcalIdle());
+    await idle(page);
+  }
+}
+
+// Types the dialogue; where the program still reads once every line is in, the input
+// ends there, as a piped file's does.
+async function typeDialogue(page, input) {
+  const lines = input.split('\n');
+  const last = lines.pop();  // '' after a final line end
+  await type(page, lines);
+  if (last !== '' || (await textOf(page, 'status')) === '') {
+    await page.keyboard.type(last);
+    await page.click('#eof');
+    await idle(page);
   }
 }
 
 const names = fs.readdirSync(casesDir).filter((f) => f.endsWith('.in')).map((f) => f.slice(0, -3)).sort();
+let skipped = 0;
 for (const name of names) {
   const input = fs.readFileSync(path.join(casesDir, `${name}.in`), 'latin1');
   const want = expected(name);
@@ -128,66 +174,222 @@ for (const name of names) {
   {
     const { page, laterRequests } = await openPage();
     await page.setInputFiles('#file', { name: `${name}.txt`, mimeType: 'text/plain', buffer: Buffer.from(input, 'latin1') });
-    await page.evaluate(() => window.mixcalIdle());
-    if (compare(name, 'file', await shown(page), want)) passed += 1;
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    compare(name, 'file', await shown(page), want);
     if (laterRequests().length > 0) fail(name, `requests after load: ${laterRequests()}`);
     await page.close();
   }
 
   // Typed, line by line.
-  const reason = untypeable(input, want);
+  const reason = untypeable(input);
   if (reason) {
     skipped += 1;
     console.log(`skip ${name} (typed): ${reason}`);
     continue;
   }
-  const { page, laterRequests } = await openPage();
-  await type(page, input.slice(0, -1).split('\n'));
-  if (compare(name, 'typed', await shown(page), want)) passed += 1;
+  const { page, laterRequests, errors } = await openPage();
+  await typeDialogue(page, input);
+  compare(name, 'typed', await shown(page), want);
   if (laterRequests().length > 0) fail(name, `requests after load: ${laterRequests()}`);
+  if (errors.length > 0) fail(name, `page errors: ${errors}`);
   await page.close();
 }
 
-// A block pasted at once acts as its lines typed one by one.
+// A block pasted at once acts as its lines typed one by one; the page loads within its
+// size, and a new run fetches nothing.
 {
   const name = 'three_components';
   const input = fs.readFileSync(path.join(casesDir, `${name}.in`), 'latin1');
-  const { page } = await openPage();
+  servedBytes = 0;
+  const { page, laterRequests } = await openPage();
+  const loadedBytes = servedBytes;
+  check('page size', loadedBytes > 0 && loadedBytes <= pageBudgetBytes,
+    `the page loads ${loadedBytes} bytes, more than ${pageBudgetBytes}`);
   await paste(page, input);
-  await page.evaluate(() => window.mixcalIdle());
-  if (compare(name, 'pasted', await shown(page), expected(name))) passed += 1;
+  await idle(page);
+  compare(name, 'pasted', await shown(page), expected(name));
+  await page.click('#restart');
+  await idle(page);
+  await paste(page, input);
+  await idle(page);
+  compare(name, 'pasted in a new run', await shown(page), expected(name));
+  check('no fetch after load', laterRequests().length === 0, `requests: ${laterRequests()}`);
+  await page.close();
+}
+
+// Recall, Tab between values, a line after the end, and Edit input.
+{
+  const name = 'three_components';
+  const want = expected(name);
+  const { page } = await openPage();
+  await type(page, ['3', '10 0.2']);
+  await page.keyboard.press('ArrowUp');
+  check('ArrowUp', (await page.inputValue('#line')) === '10 0.2', 'does not recall the last line');
+  await page.keyboard.press('ArrowUp');
+  check('ArrowUp twice', (await page.inputValue('#line')) === '3', 'does not recall the line before');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  check('ArrowDown', (await page.inputValue('#line')) === '', 'does not come back to the empty field');
+  await page.keyboard.type('20');
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('0.3');
+  check('Tab between values', (await page.inputValue('#line')) === '20\t0.3' &&
+    (await page.evaluate(() => document.activeElement.id)) === 'line', 'Tab lost what followed');
+  await page.keyboard.press('Enter');
+  await idle(page);
+  await type(page, ['40 0.5', '']);
+  compare(name, 'typed with a Tab', await shown(page), want);
+
+  await page.keyboard.type('3');
+  await page.keyboard.press('Enter');
+  check('line after the end', (await page.inputValue('#line')) === '3' &&
+    /run has ended/.test(await textOf(page, 'notice')), 'the line was dropped without a word');
+
+  // The first weight ratio mistyped, then mended in the editor and run again.
+  await page.fill('#line', '');
+  await page.click('#restart');
+  await idle(page);
+  await type(page, ['3', '10 0.9', '20 0.3', '40 0.5', '']);
+  await page.click('#edit');
+  const sent = await page.inputValue('#edit-text');
+  check('Edit input holds what was sent', sent === '3\n10 0.9\n20 0.3\n40 0.5\n\n', JSON.stringify(sent));
+  await page.fill('#edit-text', sent.replace('10 0.9', '10 0.2'));
+  await page.click('#rerun');
+  await idle(page);
+  compare(name, 'edited and run again', await shown(page), want);
+  await page.close();
+}
+
+// 2,000 components: while the solve runs the page answers at once, the progress bar
+// advances, and Stop ends the run; a new run then starts as before.
+{
+  const lines = ['2000'];
+  for (let c = 0; c < 2000; c += 1) lines.push(`${10 + (c % 90)}.${c % 7} ${(c % 13) + 1}`);
+  const { page } = await openPage();
+  await paste(page, lines.join('\n') + '\n');
+  await page.waitForFunction(() => !document.getElementById('progress').hidden, null, { timeout: 60000 });
+  const first = await page.evaluate(() => document.getElementById('progress').value);
+  // The page's own thread, watched from inside for 2 s: the longest time between two
+  // turns of its event loop, while keys are typed into the field.
+  const watch = page.evaluate(() => new Promise((resolve) => {
+    let last = performance.now();
+    let longest = 0;
+    const end = last + 2000;
+    const tick = () => {
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+      if (now < end) setTimeout(tick, 5);
+      else resolve(longest);
+    };
+    setTimeout(tick, 5);
+  }));
+  for (let i = 0; i < 6; i += 1) {
+    await page.keyboard.type('x');  // the field takes keys during the solve
+    await page.waitForTimeout(200);
+  }
+  const longest = await watch;
+  check('answers during a solve', longest < 100, `the page's thread was busy for ${longest} ms`);
+  check('typing during a solve', (await page.inputValue('#line')) === 'xxxxxx', 'keys were lost');
+  // The share is told after each panel of columns, several seconds apart here.
+  await page.waitForFunction((from) => document.getElementById('progress').value > from,
+    first, { timeout: 120000 });
+  const later = await page.evaluate(() => document.getElementById('progress').value);
+  check('progress advances', later > first && later < 1, `progress ${first}, then ${later}`);
+  await page.click('#stop');
+  check('Stop', (await textOf(page, 'status')) === 'stopped' &&
+    /stopped/.test(await textOf(page, 'state-text')) &&
+    (await page.evaluate(() => document.getElementById('progress').hidden)), 'the run was not stopped');
+  await page.fill('#line', '');
+  await page.click('#restart');
+  await idle(page);
+  await type(page, ['3', '10 0.2', '20 0.3', '40 0.5', '']);
+  compare('three_components', 'after a stop', await shown(page), expected('three_components'));
+  await page.close();
+}
+
+// Opened from a file: address, the page works or says how to serve it.
+{
+  const page = await context.newPage();
+  await page.goto(pathToFileURL(path.join(webDir, 'index.html')).href);
+  await page.waitForFunction(() => document.getElementById('notice').textContent !== '' ||
+    document.getElementById('stdout').textContent.includes('e.g. 3'), null, { timeout: 20000 });
+  const notice = await textOf(page, 'notice');
+  check('file: address', notice === '' || notice.includes('python3 -m http.server'), notice);
+  await page.close();
+}
+
+// axe-core on the loaded page, a finished run, and a run with warnings, at a desktop's
+// width and a phone's.
+async function accessibility(page, what) {
+  await page.addScriptTag({ content: axeSource });
+  const violations = await page.evaluate(async () => (await window.axe.run()).violations
+    .filter((v) => ['moderate', 'serious', 'critical'].includes(v.impact))
+    .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  check(`axe-core, ${what}`, violations.length === 0, violations.join('; '));
+}
+for (const [width, height] of [[760, 900], [390, 844]]) {
+  const { page } = await openPage();
+  await page.setViewportSize({ width, height });
+  await accessibility(page, `loaded page at ${width} px`);
+  await type(page, ['3', '10 0.2', '20 0.3', '40 0.5', '']);
+  await accessibility(page, `finished run at ${width} px`);
+  await page.click('#restart');
+  await idle(page);
+  await type(page, ['2', '18.015, 0.5', '46,069 0.5 7', '']);
+  check('warnings shown', (await textOf(page, 'stderr')) !== '', 'no warning');
+  await accessibility(page, `run with warnings at ${width} px`);
+  if (width < 400) {
+    const size = await page.evaluate(() => parseFloat(getComputedStyle(document.getElementById('console')).fontSize));
+    check('phone text size', size >= 12, `console text ${size} px`);
+  }
   await page.close();
 }
 
 // Timings, measured here in headless Chromium.
 if (options.includes('--figures')) {
-  const timings = [];
+  const componentLines = (n) => {
+    const lines = [String(n)];
+    for (let c = 0; c < n; c += 1) lines.push(`${10 + (c % 90)}.${c % 7} ${(c % 13) + 1}`);
+    return lines;
+  };
+  const tableEnd = ' ----------- ------------ -------------- ------------\n\n';
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const loads = [];
   for (let i = 0; i < 5; i += 1) {
     const page = await context.newPage();
     const start = Date.now();
     await page.goto(url);
     await page.waitForFunction(() => document.getElementById('stdout').textContent.includes('e.g. 3'));
-    const toPrompt = Date.now() - start;
-    await type(page, ['3', '10 0.2', '20 0.3']);
-    await page.keyboard.type('40 0.5');
-    const before = Date.now();
-    await page.keyboard.press('Enter');
-    await page.waitForFunction(() => document.getElementById('stdout').textContent.includes(' ----------- ------------ -------------- ------------\n\n'));
-    const toTable = Date.now() - before;
-    const lines = ['500'];
-    for (let c = 0; c < 500; c += 1) lines.push(`${10 + (c % 90)}.${c % 7} ${(c % 13) + 1}`);
-    await page.click('#restart');
-    await page.evaluate(() => window.mixcalIdle());
-    const pasteStart = Date.now();
-    await paste(page, lines.join('\n') + '\n');
-    await page.waitForFunction(() => document.getElementById('stdout').textContent.includes('Press ENTER'));
-    const pasted = Date.now() - pasteStart;
-    timings.push([toPrompt, toTable, pasted]);
+    loads.push(Date.now() - start);
     await page.close();
   }
-  const median = (k) => timings.map((t) => t[k]).sort((a, b) => a - b)[2];
-  console.log(`figures (median of 5, ms): page load to first prompt ${median(0)}; ` +
-    `last Enter to table, 3 components ${median(1)}; pasted 500 components to table ${median(2)}`);
+  console.log(`figures: page load to first prompt ${median(loads)} ms (median of 5)`);
+  for (const [n, repeats] of [[3, 5], [300, 5], [2000, 1]]) {
+    const times = [];
+    let exitTime = 0;
+    for (let i = 0; i < repeats; i += 1) {
+      const { page } = await openPage();
+      const lines = componentLines(n);
+      const last = lines.pop();
+      await paste(page, lines.join('\n') + '\n');
+      await idle(page);
+      await page.keyboard.type(last);
+      const before = Date.now();
+      await page.keyboard.press('Enter');
+      await page.waitForFunction((end) => document.getElementById('stdout').textContent.includes(end),
+        tableEnd, { timeout: 0 });
+      times.push(Date.now() - before);
+      await idle(page);
+      const exitStart = Date.now();
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+      exitTime = Date.now() - exitStart;
+      await page.close();
+    }
+    console.log(`figures: n = ${n}: last Enter to table ${median(times)} ms` +
+      `${repeats > 1 ? ` (median of ${repeats})` : ''}, the final Enter to the exit ${exitTime} ms`);
+  }
 }
 
 // A finished run of three components, as a picture `width` pixels wide.
@@ -195,16 +397,16 @@ async function saveFinishedRun(file, width, height) {
   const page = await context.newPage();
   await page.setViewportSize({ width, height });
   await page.goto(url);
-  await page.evaluate(() => window.mixcalIdle());
+  await idle(page);
   await type(page, ['3', '10 0.2', '20 0.3', '40 0.5', '']);
   await page.screenshot({ path: file, fullPage: true });
   await page.close();
   console.log(`saved ${file}`);
 }
 if (option('--screenshot')) await saveFinishedRun(option('--screenshot'), 640, 760);
-if (option('--phone-screenshot')) await saveFinishedRun(option('--phone-screenshot'), 375, 800);
+if (option('--phone-screenshot')) await saveFinishedRun(option('--phone-screenshot'), 390, 844);
 
 await browser.close();
 server.close();
-console.log(`${passed} passed, ${failures} failed, ${skipped} skipped`);
+console.log(`${passed} passed, ${failures} failed, ${skipped} dialogues not typed`);
 process.exit(failures === 0 ? 0 : 1);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "console/input/number_syntax.h"
+#include "console/terminal/web_page.h"
 
 namespace mixcal {
 
@@ -26,6 +27,7 @@ int get_byte(InputSource& source) {
   if (source.pending_count > 0) {
     return source.pending[--source.pending_count];
   }
+  wait_for_page_input(source.stream);
   return std::getc(source.stream);
 }
 

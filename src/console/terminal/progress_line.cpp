@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "console/messages/diagnostic.h"
+#include "console/terminal/web_page.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -97,6 +98,7 @@ ProgressLine start_progress_line(std::int32_t equations) {
 
 void progress_panel_done(void* context, double work_done) {
   auto& line = *static_cast<ProgressLine*>(context);
+  tell_page_progress(line.equations, work_done);
   if (!line.on_terminal) {
     return;
   }

@@ -1,0 +1,134 @@
+// One run of the program, in a Web Worker, so that the page never waits for it. The
+// program reads standard input as a console program reads its terminal: when it needs
+// a byte the page has not sent yet, it is suspended until the next message brings one
+// (or the end of input). Its output goes to the page in order, stream by stream, at
+// each line end once a moment has passed, before the program waits, and at its exit.
+//
+// The page sends {start, module} once (the compiled mixcal.wasm), then any number of
+// {input: Uint8Array} and at most one {end: true}. The worker answers with
+// {output: [[stream, text], ...]}, {waiting: true, received} when the program waits for
+// input (having received that many input messages),
+// {progress: share} during a long solve, and {exit: status}; {failed: message} if the
+// program could not run at all.
+'use strict';
+
+const queue = [];         // blocks of input not yet read, oldest first
+let queueOffset = 0;      // bytes of queue[0] already read
+let inputEnded = false;
+let wake = null;          // resolves the program's wait for input
+let received = 0;         // input messages received
+
+function nextByte() {
+  while (queue.length > 0 && queueOffset === queue[0].length) {
+    queue.shift();
+    queueOffset = 0;
+  }
+  if (queue.length > 0) return queue[0][queueOffset++];
+  return inputEnded ? null : undefined;  // undefined: nothing yet (the program waits first)
+}
+
+const inputMissing = () => {
+  while (queue.length > 0 && queueOffset === queue[0].length) {
+    queue.shift();
+    queueOffset = 0;
+  }
+  return queue.length === 0 && !inputEnded ? 1 : 0;
+};
+
+// Output gathered as text (the program writes ASCII) and sent in order.
+const flushInterval = 40;  // ms between two sends while the program writes
+let parts = [];
+let current = null;        // [stream, codes] being gathered
+let lastFlush = 0;
+
+function flush() {
+  if (current !== null) {
+    parts.push([current[0], String.fromCharCode.apply(null, current[1])]);
+    current = null;
+  }
+  if (parts.length > 0) {
+    postMessage({ output: parts });
+    parts = [];
+  }
+  lastFlush = performance.now();
+}
+
+function put(stream, byte) {
+  if (current === null || current[0] !== stream || current[1].length === 8192) {
+    if (current !== null) parts.push([current[0], String.fromCharCode.apply(null, current[1])]);
+    current = [stream, []];
+  }
+  current[1].push(byte);
+  if (byte === 10 && performance.now() - lastFlush >= flushInterval) flush();
+}
+
+// The share of a solve done, sent a few times a second once the solve has run for a
+// while since the program last had to wait for input.
+let sinceInput = performance.now();
+let lastProgress = 0;
+function progress(equations, share) {
+  const now = performance.now();
+  if (now - sinceInput < 200 || now - lastProgress < 100) return;
+  lastProgress = now;
+  flush();
+  postMessage({ progress: share, equations });
+}
+
+function inputArrival() {
+  flush();
+  postMessage({ waiting: true, received });
+  return new Promise((resolve) => { wake = resolve; }).then(() => {
+    sinceInput = performance.now();
+  });
+}
+
+function start(module) {
+  createMixcal({
+    noInitialRun: false,
+    stdin: nextByte,
+    stdout: (byte) => put(1, byte),
+    stderr: (byte) => put(2, byte),
+    print: () => {},
+    printErr: () => {},
+    inputMissing,
+    inputArrival,
+    progress,
+    instantiateWasm: (imports, ready) => {
+      WebAssembly.instantiate(module, imports)
+        .then((instance) => ready(instance, module))
+        .catch((error) => postMessage({ failed: String(error && error.message || error) }));
+      return {};
+    },
+    onExit: (status) => {
+      flush();
+      postMessage({ exit: status });
+    },
+    onAbort: (what) => {
+      flush();
+      postMessage({ failed: 'the program stopped: ' + what });
+    },
+  }).catch((error) => postMessage({ failed: String(error && error.message || error) }));
+}
+
+onmessage = (event) => {
+  const message = event.data;
+  if (message.start) {
+    start(message.module);
+    return;
+  }
+  if (message.input) {
+    queue.push(message.input);
+    received += 1;
+  }
+  if (message.end) inputEnded = true;
+  if (wake !== null && !inputMissing()) {
+    const resume = wake;
+    wake = null;
+    resume();
+  }
+};
+
+// The program ends by exit(), which unwinds by throwing once the exit status is sent.
+const exited = (error) => error && error.name === 'ExitStatus';
+addEventListener('error', (event) => { if (exited(event.error)) event.preventDefault(); });
+addEventListener('unhandledrejection', (event) => { if (exited(event.reason)) event.preventDefault(); });
