@@ -7,7 +7,6 @@
 'use strict';
 
 (function () {
-  const encoder = new TextEncoder();
   const $ = (id) => document.getElementById(id);
   const view = {
     console: $('console'), stdout: $('stdout'), stderr: $('stderr'), status: $('status'),
@@ -28,7 +27,8 @@
   let sentText = '';       // everything this run was sent, for Edit input
   let idleWaiters = [];
 
-  // Lines sent in this page session, for ArrowUp and ArrowDown.
+  // Lines sent in this page session, for ArrowUp and ArrowDown: the latest ones.
+  const historyLength = 1000;
   const history = [];
   let historyAt = 0;
   let draft = '';
@@ -43,8 +43,11 @@
     return element.scrollHeight - element.scrollTop - element.clientHeight < 48;
   }
 
+  // The scroll to the newest line waits for the next frame, when the browser lays the
+  // console out anyway, so that appending never forces a layout of its own.
+  let scrollDue = false;
   function appendToConsole(kind, text) {
-    const follow = nearBottom(view.console);
+    const follow = scrollDue || nearBottom(view.console);
     const last = view.console.lastElementChild;
     if (last !== null && last.className === kind) {
       last.append(text);
@@ -54,21 +57,25 @@
       span.textContent = text;
       view.console.append(span);
     }
-    if (follow) view.console.scrollTop = view.console.scrollHeight;
+    if (follow && !scrollDue) {
+      scrollDue = true;
+      requestAnimationFrame(() => {
+        scrollDue = false;
+        view.console.scrollTop = view.console.scrollHeight;
+      });
+    }
   }
 
   // What was sent, as the console shows it: a very long paste is shown by its start.
-  const echoLimit = 64 * 1024;
+  const echoLimit = 16 * 1024;
   function echo(text) {
     if (text.length <= echoLimit) {
       appendToConsole('in', text);
       return;
     }
     const shown = text.slice(0, text.lastIndexOf('\n', echoLimit) + 1);
-    let more = 0;
-    for (let at = shown.length; (at = text.indexOf('\n', at) + 1) > 0;) more += 1;
     appendToConsole('in', shown);
-    appendToConsole('note', `[${more.toLocaleString('en')} more lines sent]\n`);
+    appendToConsole('note', `[and ${(text.length - shown.length).toLocaleString('en')} more characters sent]\n`);
   }
 
   function showOutput(parts) {
@@ -83,6 +90,18 @@
     view.progress.value = share;
     view.progress.textContent = `${Math.floor(share * 100)} %`;
   }
+
+  // A run that has neither written nor asked for input for a quarter of a second is
+  // computing: the bar shows it, without a share until the solver tells one.
+  let lastHeard = 0;     // when the run last wrote, waited or told its progress
+  let waitingNow = false;
+  setInterval(() => {
+    if (running && !waitingNow && view.progress.hidden && performance.now() - lastHeard > 250) {
+      view.progress.removeAttribute('value');
+      view.progress.textContent = '';
+      view.progress.hidden = false;
+    }
+  }, 100);
 
   function settle() {
     const waiters = idleWaiters;
@@ -103,6 +122,7 @@
   }
 
   function startRun() {
+    if (program === null) return;  // the page could not load the program
     if (worker !== null) worker.terminate();
     view.console.textContent = '';
     view.stdout.textContent = '';
@@ -112,6 +132,8 @@
     say('');
     view.progress.hidden = true;
     running = true;
+    lastHeard = performance.now();
+    waitingNow = false;
     inputEnded = false;
     sentBlocks = 0;
     readBlocks = -1;
@@ -122,6 +144,8 @@
     run.onmessage = (event) => {
       if (run !== worker) return;  // a run already stopped or replaced
       const message = event.data;
+      lastHeard = performance.now();
+      waitingNow = message.waiting === true && message.received === sentBlocks;
       if (message.output) {
         view.progress.hidden = true;
         showOutput(message.output);
@@ -132,6 +156,7 @@
         readBlocks = message.received;
         if (idle()) settle();
       } else if (message.exit !== undefined) {
+        run.terminate();  // its memory goes at once, not when the next run starts
         finish(String(message.exit), `The run ended with exit status ${message.exit}.`);
       } else if (message.failed) {
         finish('', 'The program failed.');
@@ -153,11 +178,13 @@
   }
 
   // Sends `text` (lines with their line ends, or a last part without one) to the run.
+  // (The worker encodes it: for megabytes, that takes longer than a frame.)
   function sendText(text) {
-    const bytes = encoder.encode(text);
+    lastHeard = performance.now();
+    waitingNow = false;
     sentBlocks += 1;
     sentText += text;
-    worker.postMessage({ input: bytes }, [bytes.buffer]);
+    worker.postMessage({ text });
   }
 
   function sendEnd() {
@@ -178,22 +205,34 @@
     return false;
   }
 
-  function sendLines(lines) {
-    if (lines.length === 0 || !acceptsInput()) return false;
-    say('');
-    const text = lines.map((line) => line + '\n').join('');
-    echo(text);
-    sendText(text);
-    for (const line of lines) {
+  // Keeps the last lines of `text` (whole lines, each with its line end) for recall.
+  function remember(text) {
+    const lines = [];
+    for (let end = text.length - 1; end >= 0 && lines.length < historyLength;) {
+      const start = end === 0 ? 0 : text.lastIndexOf('\n', end - 1) + 1;
+      lines.push(text.slice(start, end));
+      end = start - 1;
+    }
+    for (const line of lines.reverse()) {
       if (line !== '' && history[history.length - 1] !== line) history.push(line);
     }
+    if (history.length > historyLength) history.splice(0, history.length - historyLength);
     historyAt = history.length;
     draft = '';
+  }
+
+  // Sends whole lines, each with its line end, as one block.
+  function sendLines(text) {
+    if (text === '' || !acceptsInput()) return false;
+    say('');
+    echo(text);
+    sendText(text);
+    remember(text);
     return true;
   }
 
   function sendField() {
-    if (sendLines([view.line.value])) view.line.value = '';
+    if (sendLines(view.line.value + '\n')) view.line.value = '';
   }
 
   // End of input, as Ctrl-D gives it on a terminal: what the field holds is sent first,
@@ -250,17 +289,17 @@
     }
   });
 
-  // Several lines pasted are sent as they are, each in turn; a last part without a line
-  // end stays in the field.
+  // Several lines pasted are sent as they are, at once; a last part without a line end
+  // stays in the field. A paste of megabytes is cut into lines only for recall.
   view.line.addEventListener('paste', (event) => {
     const pasted = (event.clipboardData || window.clipboardData).getData('text');
-    if (!/[\r\n]/.test(pasted)) return;
+    if (!pasted.includes('\n')) return;
     event.preventDefault();
     const field = view.line;
-    const parts = (field.value.slice(0, field.selectionStart) + pasted +
-                   field.value.slice(field.selectionEnd)).split(/\r?\n/);
-    const rest = parts.pop();
-    if (sendLines(parts)) field.value = rest;
+    const text = (field.value.slice(0, field.selectionStart) + pasted +
+                  field.value.slice(field.selectionEnd)).replace(/\r\n/g, '\n');
+    const cut = text.lastIndexOf('\n') + 1;
+    if (sendLines(text.slice(0, cut))) field.value = text.slice(cut);
   });
 
   $('send').addEventListener('click', () => {
@@ -316,6 +355,7 @@
     if (!file || program === null) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
     startRun();
+    lastHeard = performance.now();
     sentBlocks += 1;
     worker.postMessage({ input: bytes }, [bytes.buffer]);
     sendEnd();

@@ -5,13 +5,15 @@
 // each line end once a moment has passed, before the program waits, and at its exit.
 //
 // The page sends {start, module} once (the compiled mixcal.wasm), then any number of
-// {input: Uint8Array} and at most one {end: true}. The worker answers with
+// {input: Uint8Array} (a file's bytes) or {text} (lines typed or pasted, sent as UTF-8)
+// and at most one {end: true}. The worker answers with
 // {output: [[stream, text], ...]}, {waiting: true, received} when the program waits for
 // input (having received that many input messages),
 // {progress: share} during a long solve, and {exit: status}; {failed: message} if the
 // program could not run at all.
 'use strict';
 
+const encoder = new TextEncoder();
 const queue = [];         // blocks of input not yet read, oldest first
 let queueOffset = 0;      // bytes of queue[0] already read
 let inputEnded = false;
@@ -116,8 +118,8 @@ onmessage = (event) => {
     start(message.module);
     return;
   }
-  if (message.input) {
-    queue.push(message.input);
+  if (message.input || message.text !== undefined) {
+    queue.push(message.input || encoder.encode(message.text));
     received += 1;
   }
   if (message.end) inputEnded = true;

@@ -267,7 +267,10 @@ for (const name of names) {
   for (let c = 0; c < 2000; c += 1) lines.push(`${10 + (c % 90)}.${c % 7} ${(c % 13) + 1}`);
   const { page } = await openPage();
   await paste(page, lines.join('\n') + '\n');
-  await page.waitForFunction(() => !document.getElementById('progress').hidden, null, { timeout: 60000 });
+  // At once a bar without a share; then the share the solver tells after each panel.
+  await page.waitForFunction(() => !document.getElementById('progress').hidden, null, { timeout: 5000 });
+  await page.waitForFunction(() => document.getElementById('progress').hasAttribute('value'),
+    null, { timeout: 120000 });
   const first = await page.evaluate(() => document.getElementById('progress').value);
   // The page's own thread, watched from inside for 2 s: the longest time between two
   // turns of its event loop, while keys are typed into the field.
@@ -389,6 +392,15 @@ if (options.includes('--figures')) {
     }
     console.log(`figures: n = ${n}: last Enter to table ${median(times)} ms` +
       `${repeats > 1 ? ` (median of ${repeats})` : ''}, the final Enter to the exit ${exitTime} ms`);
+  }
+  // The largest count whose workspace the browser gives: the first prompt for a
+  // component, or the storage message.
+  for (const n of [13369, 13370]) {
+    const { page } = await openPage();
+    await type(page, [String(n)]);
+    const accepted = (await textOf(page, 'stdout')).includes('of component 1');
+    console.log(`figures: a count of ${n} is ${accepted ? 'accepted' : 'refused: ' + (await textOf(page, 'stderr')).trim()}`);
+    await page.close();
   }
 }
 
