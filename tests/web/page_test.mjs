@@ -349,7 +349,10 @@ for (const [width, height] of [[760, 900], [390, 844]]) {
   await page.close();
 }
 
-// Timings, measured here in headless Chromium.
+// Timings, measured here in headless Chromium, inside the page: from the navigation's
+// start, or from the keydown of the last Enter, to the next frame after the prompt or
+// the table's end reached the page (Playwright's own key presses and polling add about
+// 100 ms on this machine, which a person does not wait for).
 if (options.includes('--figures')) {
   const componentLines = (n) => {
     const lines = [String(n)];
@@ -358,40 +361,76 @@ if (options.includes('--figures')) {
   };
   const tableEnd = ' ----------- ------------ -------------- ------------\n\n';
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  // Resolves, in the page, with the time of the first frame after the element `id`
+  // holds `text` (or anything, for null).
+  const frameWhen = (page, id, text) => page.evaluate(([which, wanted]) => new Promise((resolve) => {
+    const element = document.getElementById(which);
+    const reached = () => (wanted === null ? element.textContent !== ''
+      : element.textContent.includes(wanted));
+    const done = () => requestAnimationFrame(() => resolve(performance.now()));
+    if (reached()) {
+      done();
+      return;
+    }
+    const observer = new MutationObserver(() => {
+      if (reached()) {
+        observer.disconnect();
+        done();
+      }
+    });
+    observer.observe(element, { childList: true, subtree: true, characterData: true });
+  }), [id, text]);
+  const markEnter = (page) => page.evaluate(() => {
+    document.getElementById('line').addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') window.enterAt = performance.now();
+    }, { capture: true });
+  });
+
+  // The first prompt's frame, watched from before the page's own script runs.
   const loads = [];
   for (let i = 0; i < 5; i += 1) {
     const page = await context.newPage();
-    const start = Date.now();
+    await page.addInitScript(() => {
+      document.addEventListener('DOMContentLoaded', () => {
+        const stdout = document.getElementById('stdout');
+        const observer = new MutationObserver(() => {
+          if (stdout.textContent.includes('e.g. 3')) {
+            observer.disconnect();
+            requestAnimationFrame(() => { window.promptAt = performance.now(); });
+          }
+        });
+        observer.observe(stdout, { childList: true, subtree: true, characterData: true });
+      });
+    });
     await page.goto(url);
-    await page.waitForFunction(() => document.getElementById('stdout').textContent.includes('e.g. 3'));
-    loads.push(Date.now() - start);
+    await page.waitForFunction(() => window.promptAt !== undefined);
+    loads.push(await page.evaluate(() => window.promptAt));
     await page.close();
   }
-  console.log(`figures: page load to first prompt ${median(loads)} ms (median of 5)`);
+  console.log(`figures: page load to first prompt ${median(loads).toFixed(0)} ms (median of 5)`);
   for (const [n, repeats] of [[3, 5], [300, 5], [2000, 1]]) {
     const times = [];
-    let exitTime = 0;
+    const exits = [];
     for (let i = 0; i < repeats; i += 1) {
       const { page } = await openPage();
       const lines = componentLines(n);
       const last = lines.pop();
       await paste(page, lines.join('\n') + '\n');
       await idle(page);
+      await markEnter(page);
       await page.keyboard.type(last);
-      const before = Date.now();
+      const table = frameWhen(page, 'stdout', tableEnd);
       await page.keyboard.press('Enter');
-      await page.waitForFunction((end) => document.getElementById('stdout').textContent.includes(end),
-        tableEnd, { timeout: 0 });
-      times.push(Date.now() - before);
+      times.push((await table) - (await page.evaluate(() => window.enterAt)));
       await idle(page);
-      const exitStart = Date.now();
+      const exit = frameWhen(page, 'status', null);
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => document.getElementById('status').textContent !== '');
-      exitTime = Date.now() - exitStart;
+      exits.push((await exit) - (await page.evaluate(() => window.enterAt)));
       await page.close();
     }
-    console.log(`figures: n = ${n}: last Enter to table ${median(times)} ms` +
-      `${repeats > 1 ? ` (median of ${repeats})` : ''}, the final Enter to the exit ${exitTime} ms`);
+    const how = repeats > 1 ? ` (medians of ${repeats})` : '';
+    console.log(`figures: n = ${n}: last Enter to table ${median(times).toFixed(0)} ms, ` +
+      `the final Enter to the exit status ${median(exits).toFixed(0)} ms${how}`);
   }
   // The largest count whose workspace the browser gives: the first prompt for a
   // component, or the storage message.
