@@ -20,20 +20,21 @@ let inputEnded = false;
 let wake = null;          // resolves the program's wait for input
 let received = 0;         // input messages received
 
-function nextByte() {
+function dropReadBlocks() {
   while (queue.length > 0 && queueOffset === queue[0].length) {
     queue.shift();
     queueOffset = 0;
   }
+}
+
+function nextByte() {
+  dropReadBlocks();
   if (queue.length > 0) return queue[0][queueOffset++];
   return inputEnded ? null : undefined;  // undefined: nothing yet (the program waits first)
 }
 
 const inputMissing = () => {
-  while (queue.length > 0 && queueOffset === queue[0].length) {
-    queue.shift();
-    queueOffset = 0;
-  }
+  dropReadBlocks();
   return queue.length === 0 && !inputEnded ? 1 : 0;
 };
 
@@ -43,11 +44,13 @@ let parts = [];
 let current = null;        // [stream, codes] being gathered
 let lastFlush = 0;
 
+function closeCurrent() {
+  if (current !== null) parts.push([current[0], String.fromCharCode.apply(null, current[1])]);
+  current = null;
+}
+
 function flush() {
-  if (current !== null) {
-    parts.push([current[0], String.fromCharCode.apply(null, current[1])]);
-    current = null;
-  }
+  closeCurrent();
   if (parts.length > 0) {
     postMessage({ output: parts });
     parts = [];
@@ -57,7 +60,7 @@ function flush() {
 
 function put(stream, byte) {
   if (current === null || current[0] !== stream || current[1].length === 8192) {
-    if (current !== null) parts.push([current[0], String.fromCharCode.apply(null, current[1])]);
+    closeCurrent();
     current = [stream, []];
   }
   current[1].push(byte);
