@@ -93,10 +93,9 @@
 
   // A run that has neither written nor asked for input for a quarter of a second is
   // computing: the bar shows it, without a share until the solver tells one.
-  let lastHeard = 0;     // when the run last wrote, waited or told its progress
-  let waitingNow = false;
+  let lastHeard = 0;     // when the run last wrote, waited, told its progress or was sent input
   setInterval(() => {
-    if (running && !waitingNow && view.progress.hidden && performance.now() - lastHeard > 250) {
+    if (running && !idle() && view.progress.hidden && performance.now() - lastHeard > 250) {
       view.progress.removeAttribute('value');
       view.progress.textContent = '';
       view.progress.hidden = false;
@@ -133,7 +132,6 @@
     view.progress.hidden = true;
     running = true;
     lastHeard = performance.now();
-    waitingNow = false;
     inputEnded = false;
     sentBlocks = 0;
     readBlocks = -1;
@@ -145,7 +143,6 @@
       if (run !== worker) return;  // a run already stopped or replaced
       const message = event.data;
       lastHeard = performance.now();
-      waitingNow = message.waiting === true && message.received === sentBlocks;
       if (message.output) {
         view.progress.hidden = true;
         showOutput(message.output);
@@ -180,11 +177,14 @@
   // Sends `text` (lines with their line ends, or a last part without one) to the run.
   // (The worker encodes it: for megabytes, that takes longer than a frame.)
   function sendText(text) {
-    lastHeard = performance.now();
-    waitingNow = false;
-    sentBlocks += 1;
     sentText += text;
-    worker.postMessage({ text });
+    postInput({ text });
+  }
+
+  function postInput(message, transfer = []) {
+    lastHeard = performance.now();
+    sentBlocks += 1;
+    worker.postMessage(message, transfer);
   }
 
   function sendEnd() {
@@ -355,9 +355,7 @@
     if (!file || program === null) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
     startRun();
-    lastHeard = performance.now();
-    sentBlocks += 1;
-    worker.postMessage({ input: bytes }, [bytes.buffer]);
+    postInput({ input: bytes }, [bytes.buffer]);
     sendEnd();
   });
 
