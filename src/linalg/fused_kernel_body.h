@@ -1,16 +1,16 @@
 // The fused update kernels, written once for every instruction set: included (with no
 // include guard) by update_kernels_<set>.cpp inside a namespace of that set, within a
 // region compiled for it, after fused_test_body.h has been included there for the
-// set's vectors and, in a namespace one_lane, for one double (one_lane_ops.h with the
-// set's scalar fused multiply-add). A new instruction set is one table of operations:
-// those of fused_test_body.h, and
+// set's vectors and, in a namespace one_lane, for one double (one_lane_ops.h); a set
+// without a fused multiply-add includes split_product_test_body.h instead. A new
+// instruction set is one table of operations: those of its test's body, and
 //
 //   lanes               rows per vector
 //   load(p), store(p, x), select(m, x, y)   x where m is set, else y
 //   store_where(p, m, x, y)   select(m, x, y) stored at p
 //   not_zero(x)         set for a row whose multiplier is not zero (NaN included)
 //   first_not_second(m, n) = m and not n, mask_bits(m): bit j for row j
-//   fma1(x, y, z)       the scalar fused multiply-add
+//   quotient_remainder(a, q, d)   a - q * d rounded once, for fused_update.h's quotient
 
 // One vector of rows: the fused results where the test decides them; returns the rows
 // left to the exact evaluation (their entries untouched).
@@ -163,6 +163,7 @@ inline void update_panel_pair(double* left_column, double* right_column, const d
 template <typename Margins = FusedMargins>
 inline double fused_quotient(double a, double d) {
   double result = 0;
-  return try_fused_quotient(a, d, fma1, Margins::quotient, result) ? result
-                                                                   : mixcal::quotient(a, d);
+  return try_fused_quotient(a, d, quotient_remainder, Margins::quotient, result)
+             ? result
+             : mixcal::quotient(a, d);
 }

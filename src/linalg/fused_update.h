@@ -72,6 +72,28 @@
 //
 // Halving the margin lets wrong results through on adversarial operands, and so does
 // taking the gap above f for hb, or letting margin |b| underflow; the tests show each.
+//
+// Without a fused multiply-add (split_product_test_body.h), with the same margin, C,
+// hb from f's bits and conditions:
+//   p = RN(t * b), pe = t * b - p   exact (Dekker's product from halves of t and b: the
+//                                   condition on |t| |b| keeps the halves' products off
+//                                   the subnormal range; an overflow makes pe infinite
+//                                   or NaN, and the test fails)
+//   s = RN(a + p), se = a + p - s   exact (TwoSum)
+//   w = RN(se + pe)                 V = s + w + we exactly, |we| <= e |w| + eta
+//   f = RN(s + w), fe = s + w - f   exact (TwoSum), so R <= |fe| + e |w| + eta
+//   lhs = RN(RN(|t| sb) + RN(|fe| + RN(2^-52 |w|)))
+//                                   >= (1 - e)^3 margin T + (1 - e)^2 R - 5 eta
+// f need not be RN53(V) beforehand, and R has no bound. From lhs < rhs <= hb C, since
+// (1 - e) margin > u(1 + u) and 1 / (1 - e)^2 < 1 + 2^-51:
+//   R + u(1 + u) T < (hb C + 5 eta)(1 + 2^-51) < hb C + hb 2^-104 + 2^-1072
+//                  <= hb (C + 2^-102) < hb G      (hb >= 2^-969 where the test passes),
+// so R < H: f is RN53(V) after all, and the goal holds as above. f is zero only where
+// V is: s + w = 0 needs |w| = |s|, but se is not zero only where a + p is not exact,
+// and then |s| >= |p| / 2 while |w| is about 2^-52 |s| at most; with se zero, w = pe
+// exactly and V = s + w. For the quotient, a - q d is taken as RN((a - p) - pe) with
+// p = RN(q d): a - p is exact (p is within a factor two of a), and so is the result,
+// the remainder being a double.
 
 #include <cmath>
 #include <cstdint>
@@ -84,6 +106,9 @@ namespace mixcal {
 inline constexpr double fused_update_margin = 0x1p-64 * (1 + 0x1p-20);
 // The extra 2^-20 leaves more than 2^-21 u T beside u(1 + u) T, after sb's rounding.
 static_assert((1 - 0x1p-53) * (1 + 0x1p-20) - (1 + 0x1p-64) > 0x1p-21);
+
+// Veltkamp's splitting factor for doubles, 2^27 + 1: halves of 26 significant bits.
+inline constexpr double split_product_factor = 0x1p27 + 1;
 
 namespace fused_detail {
 
@@ -149,8 +174,10 @@ struct FusedMargins {
   static constexpr double quotient = fused_quotient_margin;
 };
 
-template <typename Fma>
-inline bool try_fused_quotient(double a, double d, Fma fma, double margin, double& result) {
+// `remainder(a, q, d)` is a - q * d rounded once (exact for the operands that reach it).
+template <typename Remainder>
+inline bool try_fused_quotient(double a, double d, Remainder remainder, double margin,
+                               double& result) {
   using namespace fused_detail;
   const double q = a / d;
   result = q;
@@ -167,8 +194,7 @@ inline bool try_fused_quotient(double a, double d, Fma fma, double margin, doubl
   if (!(magnitude_a >= 0x1p-900 && hb >= 0x1p-968 && hb <= 0x1p1023)) {
     return false;
   }
-  const double remainder = fma(-q, d, a);
-  return std::fabs(remainder) < magnitude_d * (hb * (0x1p-53 - margin));
+  return std::fabs(remainder(a, q, d)) < magnitude_d * (hb * (0x1p-53 - margin));
 }
 
 }  // namespace mixcal

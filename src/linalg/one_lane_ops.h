@@ -1,8 +1,8 @@
-// The operations of fused_test_body.h on a single double: a one-lane table, through
-// which the rows after the last full vector, and the tests' own lane, run the same
-// text as the vectors. Included (with no include guard) inside a namespace that has
-// declared fma1(x, y, z), the scalar fused multiply-add to use, after cmath,
-// cstdint and linalg/bit_pattern.h.
+// The operations of the fused tests (fused_test_body.h, split_product_test_body.h) on
+// a single double: a one-lane table, through which the rows after the last full
+// vector, and the tests' own lane, run the same text as the vectors. Included (with no
+// include guard) inside a namespace, after cmath, cstdint and linalg/bit_pattern.h;
+// a set with a fused multiply-add defines fmadd beside it with its own scalar one.
 
 using Vec = double;
 using Bits = std::uint64_t;
@@ -10,7 +10,6 @@ using Mask = bool;
 
 inline Vec broadcast(double x) { return x; }
 inline Bits broadcast_bits(std::uint64_t n) { return n; }
-inline Vec fmadd(Vec x, Vec y, Vec z) { return fma1(x, y, z); }
 inline Vec add(Vec x, Vec y) { return x + y; }
 inline Vec sub(Vec x, Vec y) { return x - y; }
 inline Vec mul(Vec x, Vec y) { return x * y; }

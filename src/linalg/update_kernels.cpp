@@ -78,7 +78,7 @@ struct FusedVariant {
 
 // The fused variants a CPU with `features` runs, the narrowest first.
 std::vector<FusedVariant> fused_variants_for([[maybe_unused]] const CpuFeatures& features) {
-  std::vector<FusedVariant> variants;
+  std::vector<FusedVariant> variants{{split_update_kernels, split_weakened_kernels}};
 #if MIXCAL_HAS_X86_UPDATE_KERNELS
   if (features.avx2 && features.fma) {
     variants.push_back({avx2_update_kernels, avx2_weakened_kernels});

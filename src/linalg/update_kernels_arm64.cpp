@@ -51,11 +51,13 @@ inline unsigned mask_bits(Mask m) {
 inline double fma1(double x, double y, double z) {
   return vgetq_lane_f64(vfmaq_f64(vdupq_n_f64(z), vdupq_n_f64(x), vdupq_n_f64(y)), 0);
 }
+inline double quotient_remainder(double a, double q, double d) { return fma1(-q, d, a); }
 
 // The order of these inclusions is the order of definition.
 // clang-format off
 namespace one_lane {
 #include "linalg/one_lane_ops.h"
+inline Vec fmadd(Vec x, Vec y, Vec z) { return fma1(x, y, z); }
 #include "linalg/fused_test_body.h"
 }  // namespace one_lane
 

@@ -12,6 +12,10 @@
 
 namespace mixcal {
 
+// Every target: the test with an exact product from halves, on two lanes.
+UpdateKernels split_update_kernels();
+WeakenedKernels split_weakened_kernels();
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define MIXCAL_HAS_X86_UPDATE_KERNELS 1
 UpdateKernels avx512_update_kernels();  // needs AVX-512 F and DQ, and FMA

@@ -58,11 +58,13 @@ inline unsigned mask_bits(Mask m) { return m; }
 inline double fma1(double x, double y, double z) {
   return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(x), _mm_set_sd(y), _mm_set_sd(z)));
 }
+inline double quotient_remainder(double a, double q, double d) { return fma1(-q, d, a); }
 
 // The order of these inclusions is the order of definition.
 // clang-format off
 namespace one_lane {
 #include "linalg/one_lane_ops.h"
+inline Vec fmadd(Vec x, Vec y, Vec z) { return fma1(x, y, z); }
 #include "linalg/fused_test_body.h"
 }  // namespace one_lane
 
@@ -123,11 +125,13 @@ inline unsigned mask_bits(Mask m) { return static_cast<unsigned>(_mm256_movemask
 inline double fma1(double x, double y, double z) {
   return _mm_cvtsd_f64(_mm_fmadd_sd(_mm_set_sd(x), _mm_set_sd(y), _mm_set_sd(z)));
 }
+inline double quotient_remainder(double a, double q, double d) { return fma1(-q, d, a); }
 
 // The order of these inclusions is the order of definition.
 // clang-format off
 namespace one_lane {
 #include "linalg/one_lane_ops.h"
+inline Vec fmadd(Vec x, Vec y, Vec z) { return fma1(x, y, z); }
 #include "linalg/fused_test_body.h"
 }  // namespace one_lane
 

@@ -34,6 +34,7 @@ namespace {
 namespace test_lane {
 inline double fma1(double x, double y, double z) { return std::fma(x, y, z); }
 #include "linalg/one_lane_ops.h"
+inline Vec fmadd(Vec x, Vec y, Vec z) { return fma1(x, y, z); }
 #include "linalg/fused_test_body.h"
 }  // namespace test_lane
 // clang-format on
@@ -602,28 +603,30 @@ TEST(UpdateKernelSelection, FollowsTheCpuFeaturesAndTheExactBackend) {
   };
 #if defined(__x86_64__)
   const Case cases[] = {
-      {"no AVX", {}, {"exact"}, "exact", "exact"},
-      {"AVX2 without FMA", {.avx2 = true}, {"exact"}, "exact", "exact"},
-      {"FMA without AVX2", {.fma = true}, {"exact"}, "exact", "exact"},
-      {"AVX2 with FMA", {.avx2 = true, .fma = true}, {"exact", "avx2"}, "exact", "avx2"},
+      {"no AVX", {}, {"exact", "split"}, "exact", "split"},
+      {"AVX2 without FMA", {.avx2 = true}, {"exact", "split"}, "exact", "split"},
+      {"FMA without AVX2", {.fma = true}, {"exact", "split"}, "exact", "split"},
+      {"AVX2 with FMA", {.avx2 = true, .fma = true}, {"exact", "split", "avx2"}, "exact", "avx2"},
       {"AVX-512 F without DQ",
        {.avx2 = true, .fma = true, .avx512f = true},
-       {"exact", "avx2"},
+       {"exact", "split", "avx2"},
        "exact",
        "avx2"},
       {"AVX-512 F and DQ",
        {.avx2 = true, .fma = true, .avx512f = true, .avx512dq = true},
-       {"exact", "avx2", "avx512"},
+       {"exact", "split", "avx2", "avx512"},
        "avx512",
        "avx512"},
   };
 #elif defined(__aarch64__)
   const Case cases[] = {
-      {"any ARM64", {}, {"exact", "neon"}, "exact", "neon"},
+      {"any ARM64", {}, {"exact", "split", "neon"}, "exact", "neon"},
   };
 #else
+  // WebAssembly, s390x: the split product's variant on two lanes, whatever is claimed.
   const Case cases[] = {
-      {"no fused variant here", {.avx2 = true, .fma = true}, {"exact"}, "exact", "exact"},
+      {"no fused multiply-add here", {.avx2 = true, .fma = true}, {"exact", "split"}, "exact",
+       "split"},
   };
 #endif
   for (const Case& c : cases) {
