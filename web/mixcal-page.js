@@ -152,6 +152,7 @@
         view.progress.hidden = true;
         readBlocks = message.received;
         if (idle()) settle();
+        if (!warmedUp) warmUp();
       } else if (message.exit !== undefined) {
         run.terminate();  // its memory goes at once, not when the next run starts
         finish(String(message.exit), `The run ended with exit status ${message.exit}.`);
@@ -166,6 +167,27 @@
       say('mixcal stopped unexpectedly: ' + event.message);
     };
     run.postMessage({ start: true, module: program });
+  }
+
+  // A run nobody sees, started when the page's first run shows its first prompt: the
+  // browser compiles the program's busy functions fully only after they have run for a
+  // while, and until then a solve runs on its quick first compilation, two to three
+  // times slower. Every run's worker shares the compiled program, so the person's first
+  // solve gets the full one.
+  let warmedUp = false;
+  function warmUp() {
+    warmedUp = true;
+    const count = 200;
+    const lines = [String(count)];
+    for (let c = 0; c < count; c += 1) lines.push(`${10 + (c % 90)} ${(c % 13) + 1}`);
+    const run = new Worker(workerUrl);
+    run.onmessage = (event) => {
+      if (event.data.exit !== undefined || event.data.failed) run.terminate();
+    };
+    run.onerror = () => run.terminate();
+    run.postMessage({ start: true, module: program });
+    run.postMessage({ text: lines.join('\n') + '\n\n' });
+    run.postMessage({ end: true });
   }
 
   function stopRun() {

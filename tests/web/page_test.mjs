@@ -408,11 +408,15 @@ if (options.includes('--figures')) {
     await page.close();
   }
   console.log(`figures: page load to first prompt ${median(loads).toFixed(0)} ms (median of 5)`);
-  for (const [n, repeats] of [[3, 5], [300, 5], [2000, 1]]) {
+  // Each from a page just opened, the input pasted at once; and n = 300 once more from
+  // a page left open two seconds first, as a person's reading of the first prompt
+  // leaves it (time for the page's warm-up run, docs/web-page.md).
+  for (const [n, repeats, openFor] of [[3, 5, 0], [300, 5, 0], [300, 5, 2000], [2000, 1, 0]]) {
     const times = [];
     const exits = [];
     for (let i = 0; i < repeats; i += 1) {
       const { page } = await openPage();
+      await new Promise((resolve) => setTimeout(resolve, openFor));
       const lines = componentLines(n);
       const last = lines.pop();
       await paste(page, lines.join('\n') + '\n');
@@ -428,7 +432,8 @@ if (options.includes('--figures')) {
       exits.push((await exit) - (await page.evaluate(() => window.enterAt)));
       await page.close();
     }
-    const how = repeats > 1 ? ` (medians of ${repeats})` : '';
+    const how = (openFor > 0 ? `, the page open ${openFor / 1000} s first` : '') +
+      (repeats > 1 ? ` (medians of ${repeats})` : '');
     console.log(`figures: n = ${n}: last Enter to table ${median(times).toFixed(0)} ms, ` +
       `the final Enter to the exit status ${median(exits).toFixed(0)} ms${how}`);
   }
