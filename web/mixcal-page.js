@@ -173,21 +173,30 @@
   // browser compiles the program's busy functions fully only after they have run for a
   // while, and until then a solve runs on its quick first compilation, two to three
   // times slower. Every run's worker shares the compiled program, so the person's first
-  // solve gets the full one.
+  // solve gets the full one. It only takes time the person leaves idle: input sent
+  // before it has ended ends it.
   let warmedUp = false;
+  let warmUpRun = null;
   function warmUp() {
     warmedUp = true;
     const count = 200;
     const lines = [String(count)];
     for (let c = 0; c < count; c += 1) lines.push(`${10 + (c % 90)} ${(c % 13) + 1}`);
     const run = new Worker(workerUrl);
+    warmUpRun = run;
     run.onmessage = (event) => {
-      if (event.data.exit !== undefined || event.data.failed) run.terminate();
+      if (event.data.exit !== undefined || event.data.failed) endWarmUp();
     };
-    run.onerror = () => run.terminate();
+    run.onerror = endWarmUp;
     run.postMessage({ start: true, module: program });
     run.postMessage({ text: lines.join('\n') + '\n\n' });
     run.postMessage({ end: true });
+  }
+
+  function endWarmUp() {
+    if (warmUpRun === null) return;
+    warmUpRun.terminate();
+    warmUpRun = null;
   }
 
   function stopRun() {
@@ -204,12 +213,14 @@
   }
 
   function postInput(message, transfer = []) {
+    endWarmUp();
     lastHeard = performance.now();
     sentBlocks += 1;
     worker.postMessage(message, transfer);
   }
 
   function sendEnd() {
+    endWarmUp();
     inputEnded = true;
     worker.postMessage({ end: true });
   }
