@@ -27,7 +27,7 @@ build/bench/bench/mixcal_solver_bench --benchmark_filter='BM_Solution/|BM_InCach
 echo "== soft build (the integer model is the exact backend)"
 # The integer model alone is slow: it stops at n = 1500.
 build/bench-soft/bench/mixcal_solver_bench \
-  --benchmark_filter='BM_Solution/exact/(100|500|1000|1500)$|BM_Solution/(avx2|avx512|neon)/|BM_InCacheKernel' \
+  --benchmark_filter='BM_Solution/exact/(100|500|1000|1500)$|BM_Solution/(split|avx2|avx512|neon)/|BM_InCacheKernel' \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null | median
 
 echo "== whole program, release build, n = 3000"
