@@ -76,7 +76,8 @@ struct FusedVariant {
   WeakenedKernels (*weakened)();
 };
 
-// The fused variants a CPU with `features` runs, the narrowest first.
+// The fast variants a CPU with `features` runs: `split`, then the fused ones, the
+// narrowest first.
 std::vector<FusedVariant> fused_variants_for([[maybe_unused]] const CpuFeatures& features) {
   std::vector<FusedVariant> variants{{split_update_kernels, split_weakened_kernels}};
 #if MIXCAL_HAS_X86_UPDATE_KERNELS

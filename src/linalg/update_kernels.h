@@ -2,8 +2,9 @@
 
 // The elimination's inner loop, a column of rows updated with one step's multipliers,
 // and its division of the pivot row, in the variants this machine can run. Every variant gives bit
-// for bit the results of the 64-bit-significand evaluation (extended.h); those built on fused
-// multiply-add (fused_update.h) fall back to that evaluation for the rows they cannot decide.
+// for bit the results of the 64-bit-significand evaluation (extended.h); the fast ones, built on
+// fused multiply-add or on an exact product from halves (fused_update.h), fall back to that
+// evaluation for the rows they cannot decide.
 
 #include <cstddef>
 #include <span>
@@ -33,7 +34,7 @@ struct UpdateKernels {
                      std::size_t steps, std::size_t first, std::size_t last);
   // a / d evaluated with a 64-bit significand and rounded once to double.
   double (*quotient)(double a, double d);
-  bool fused;  // built on fused multiply-add
+  bool fused;  // built on fused multiply-add (not the exact one, nor `split`)
   // Measured faster than the x87 loop in the whole solver (bench/compare_backends.sh):
   // native builds take only such a variant.
   bool beats_x87;
@@ -62,13 +63,14 @@ struct CpuFeatures {
 CpuFeatures detected_cpu_features();
 
 // The variants a CPU with `features` can run, the exact one (without fused
-// multiply-add) first, then the fused ones from the narrowest to the widest.
+// multiply-add) first, then `split` (every target has it), then the fused ones from the
+// narrowest to the widest.
 std::vector<UpdateKernels> update_kernels_for(const CpuFeatures& features);
 
 // The variant the solver takes from `usable` (as update_kernels_for lists them): with
-// the software model as the exact backend (`soft_exact`), the widest fused one, which
-// beats it by one to two orders of magnitude; with the x87, the widest one marked
-// beats_x87; else the exact one.
+// the software model as the exact backend (`soft_exact`), the last one (the widest fused
+// one, or `split` where there is none), which beats it by one to two orders of magnitude;
+// with the x87, the widest one marked beats_x87; else the exact one.
 const UpdateKernels& choose_update_kernels(std::span<const UpdateKernels> usable, bool soft_exact);
 
 // update_kernels_for(detected_cpu_features()), worked out once.
