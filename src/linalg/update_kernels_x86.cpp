@@ -153,13 +153,13 @@ namespace mixcal {
 // On an AVX-512 machine (AMD EPYC), with the trailing tiles held in registers, AVX2
 // with FMA reached 0.99 to 1.00 times the x87 loop's rate in the whole solver at
 // n = 3000, AVX-512 1.74 to 1.79 times (bench/compare_backends.sh): AVX2 is not marked
-// as beating the x87. Division needs only the scalar FMA, which both sets have.
+// as beating the x87.
 UpdateKernels avx512_update_kernels() {
   return {"avx512",
           avx512::update_rows<>,
           avx512::update_pair,
           avx512::update_panel_pair,
-          avx2::fused_quotient<>,
+          avx512::fused_quotient<>,
           true,
           true};
 }
@@ -175,7 +175,7 @@ UpdateKernels avx2_update_kernels() {
 }
 
 WeakenedKernels avx512_weakened_kernels() {
-  return {"avx512", avx512::update_rows<WeakenedMargins>, avx2::fused_quotient<WeakenedMargins>};
+  return {"avx512", avx512::update_rows<WeakenedMargins>, avx512::fused_quotient<WeakenedMargins>};
 }
 
 WeakenedKernels avx2_weakened_kernels() {
