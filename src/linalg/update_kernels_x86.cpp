@@ -152,8 +152,9 @@ namespace mixcal {
 
 // On an AVX-512 machine (AMD EPYC), with the trailing tiles held in registers, AVX2
 // with FMA reached 0.99 to 1.00 times the x87 loop's rate in the whole solver at
-// n = 3000, AVX-512 1.74 to 1.79 times (bench/compare_backends.sh): AVX2 is not marked
-// as beating the x87.
+// n = 3000, AVX-512 1.74 to 1.79 times (bench/compare_backends.sh); on an AMD EPYC
+// with AVX2 and no AVX-512, AVX2 reached 0.67 to 0.79 times: AVX2 is not marked as
+// beating the x87.
 UpdateKernels avx512_update_kernels() {
   return {"avx512",
           avx512::update_rows<>,
