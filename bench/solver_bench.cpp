@@ -15,8 +15,8 @@
 
 #include "linalg/blocked_elimination.h"
 #include "linalg/extended.h"
-#include "linalg/fused_update.h"
-#include "linalg/update_kernels.h"
+#include "linalg/kernels/error_budget.h"
+#include "linalg/kernels/update_kernels.h"
 #include "reference_elimination.h"
 
 namespace {

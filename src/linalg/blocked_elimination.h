@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "linalg/solve_progress.h"
-#include "linalg/update_kernels.h"
+#include "linalg/kernels/update_kernels.h"
 
 namespace mixcal {
 

@@ -3,7 +3,7 @@
 // roundings of that evaluation and the single rounding of a fused multiply-add part
 // ways.
 
-#include "linalg/update_kernels.h"
+#include "linalg/kernels/update_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,10 @@
 #include "edge_doubles.h"
 #include "linalg/bit_pattern.h"
 #include "linalg/extended.h"
-#include "linalg/fused_update.h"
+#include "linalg/kernels/error_budget.h"
 #include "test_scale.h"
 #include "test_seed.h"
+#include "weakened_kernels.h"
 
 namespace mixcal {
 namespace {
@@ -33,9 +34,9 @@ namespace {
 // clang-format off
 namespace test_lane {
 inline double fma1(double x, double y, double z) { return std::fma(x, y, z); }
-#include "linalg/one_lane_ops.h"
+#include "linalg/kernels/one_lane_ops.inc"
 inline Vec fmadd(Vec x, Vec y, Vec z) { return fma1(x, y, z); }
-#include "linalg/fused_test_body.h"
+#include "linalg/kernels/fma_decision.inc"
 }  // namespace test_lane
 // clang-format on
 
@@ -433,8 +434,8 @@ long count_wrong(const std::vector<double>& got, const std::vector<double>& expe
 // With half the margin every fused variant lets wrong results through: the operands
 // reach the cases the margin is there for, and the comparison sees them.
 TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThrough) {
-  const std::vector<WeakenedKernels> weakened =
-      weakened_kernels_for_tests(detected_cpu_features());
+  const std::vector<testing::WeakenedKernels> weakened =
+      testing::weakened_kernels_for(detected_cpu_features());
   if (weakened.empty()) {
     GTEST_SKIP() << "no fused variant on this processor";
   }
@@ -450,8 +451,7 @@ TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThrough) {
     const std::vector<double> expected = exact_results(block);
     for (std::size_t v = 0; v < weakened.size(); ++v) {
       column = block.a;
-      weakened[v].rows_with_half_margin(column.data(), block.t.data(), block.b, true, 0,
-                                        block_rows);
+      weakened[v].rows(column.data(), block.t.data(), block.b, true, 0, block_rows);
       wrong[v] += count_wrong(column, expected);
     }
   }
@@ -555,8 +555,8 @@ TEST(FusedQuotient, MatchesTheExtendedEvaluationBitForBit) {
   SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   std::mt19937_64 generator(seed);
   const std::span<const UpdateKernels> kernels = available_update_kernels();
-  const std::vector<WeakenedKernels> weakened =
-      weakened_kernels_for_tests(detected_cpu_features());
+  const std::vector<testing::WeakenedKernels> weakened =
+      testing::weakened_kernels_for(detected_cpu_features());
   const long cases = testing::scaled_count(30'000'000, 100'000);
   std::vector<long> mismatches(kernels.size());
   std::vector<long> without_margin(weakened.size());
@@ -574,7 +574,7 @@ TEST(FusedQuotient, MatchesTheExtendedEvaluationBitForBit) {
     }
     // The negative control: with no margin, rounding to 64 bits first must show.
     for (std::size_t v = 0; v < weakened.size(); ++v) {
-      without_margin[v] += bits_of(weakened[v].quotient_without_margin(division.a, division.d)) !=
+      without_margin[v] += bits_of(weakened[v].quotient(division.a, division.d)) !=
                            bits_of(expected);
     }
   }

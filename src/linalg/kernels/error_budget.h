@@ -2,7 +2,7 @@
 
 // The solver's update a + t * b, rounded first to a 64-bit significand and then to
 // double (see extended.h), computed with one fused multiply-add where that is safe. The
-// test is written once, in fused_test_body.h, over each instruction set's operations
+// test is written once, in fma_decision.inc, over each instruction set's operations
 // and over one double; this file holds its constants and the bound they keep.
 //
 // Below, V = a + t * b exactly, T = |t * b| (exact), u = 2^-64 (the 64-bit format's
@@ -24,7 +24,7 @@
 // |V| <= |f| + 2H <= 2 hb (1 + e), u |V| <= hb (2^-63 + 2^-116), so it is enough that
 //   (goal)  |V - f| + u(1 + u) T  <  hb G,   G = 2^-53 - 2^-63 - 2^-116.
 //
-// What the test computes (fused_test_body.h), each rounding and its bound, with
+// What the test computes (fma_decision.inc), each rounding and its bound, with
 // R = |V - f| <= 2H = 2^-52 hb:
 //   f   = fma(t, b, a)              f = RN53(V)
 //   (d, er) = TwoSum(a, -f)         d + er = a - f exactly; |er| <= e |d|, and
@@ -73,7 +73,7 @@
 // Halving the margin lets wrong results through on adversarial operands, and so does
 // taking the gap above f for hb, or letting margin |b| underflow; the tests show each.
 //
-// Without a fused multiply-add (split_product_test_body.h), with the same margin, C,
+// Without a fused multiply-add (split_product_decision.inc), with the same margin, C,
 // hb from f's bits and conditions:
 //   p = RN(t * b), pe = t * b - p   exact (Dekker's product from halves of t and b: the
 //                                   condition on |t| |b| keeps the halves' products off
@@ -168,7 +168,8 @@ inline FusedUpdateColumn fused_update_column(double b, double margin) {
 // operands, infinities, NaN) is left to the 64-bit evaluation.
 inline constexpr double fused_quotient_margin = 0x1p-63 + 0x1p-83;
 
-// The margins the kernels take (the tests' weakened kernels take others).
+// The margins this budget proves, which the kernels take (the tests build the kernels
+// again with smaller ones, which must let wrong results through).
 struct FusedMargins {
   static constexpr double update = fused_update_margin;
   static constexpr double quotient = fused_quotient_margin;

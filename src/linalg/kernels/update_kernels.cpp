@@ -1,9 +1,9 @@
-#include "linalg/update_kernels.h"
+#include "linalg/kernels/update_kernels.h"
 
 #include <vector>
 
 #include "linalg/extended.h"
-#include "linalg/update_kernels_isa.h"
+#include "linalg/kernels/variants.h"
 
 namespace mixcal {
 
@@ -68,48 +68,21 @@ CpuFeatures detected_cpu_features() {
   return features;
 }
 
-namespace {
-
-// A fused variant, and its form with weakened margins for the tests.
-struct FusedVariant {
-  UpdateKernels (*kernels)();
-  WeakenedKernels (*weakened)();
-};
-
-// The fast variants a CPU with `features` runs: `split`, then the fused ones, the
-// narrowest first.
-std::vector<FusedVariant> fused_variants_for([[maybe_unused]] const CpuFeatures& features) {
-  std::vector<FusedVariant> variants{{split_update_kernels, split_weakened_kernels}};
+std::vector<UpdateKernels> update_kernels_for([[maybe_unused]] const CpuFeatures& features) {
+  std::vector<UpdateKernels> kernels{
+      {"exact", update_rows_exact, update_panel_pair_exact, quotient_exact, false},
+      split_update_kernels()};
 #if MIXCAL_HAS_X86_UPDATE_KERNELS
   if (features.avx2 && features.fma) {
-    variants.push_back({avx2_update_kernels, avx2_weakened_kernels});
+    kernels.push_back(avx2_update_kernels());
   }
   if (features.avx512f && features.avx512dq && features.fma) {
-    variants.push_back({avx512_update_kernels, avx512_weakened_kernels});
+    kernels.push_back(avx512_update_kernels());
   }
 #endif
 #if MIXCAL_HAS_NEON_UPDATE_KERNELS
-  variants.push_back({neon_update_kernels, neon_weakened_kernels});  // every ARM64 has it
+  kernels.push_back(neon_update_kernels());  // every ARM64 has it
 #endif
-  return variants;
-}
-
-}  // namespace
-
-std::vector<UpdateKernels> update_kernels_for(const CpuFeatures& features) {
-  std::vector<UpdateKernels> kernels{{"exact", update_rows_exact, update_pair_exact,
-                                      update_panel_pair_exact, quotient_exact, false, false}};
-  for (const FusedVariant& variant : fused_variants_for(features)) {
-    kernels.push_back(variant.kernels());
-  }
-  return kernels;
-}
-
-std::vector<WeakenedKernels> weakened_kernels_for_tests(const CpuFeatures& features) {
-  std::vector<WeakenedKernels> kernels;
-  for (const FusedVariant& variant : fused_variants_for(features)) {
-    kernels.push_back(variant.weakened());
-  }
   return kernels;
 }
 

@@ -3,7 +3,7 @@
 // The elimination's inner loop, a column of rows updated with one step's multipliers,
 // and its division of the pivot row, in the variants this machine can run. Every variant gives bit
 // for bit the results of the 64-bit-significand evaluation (extended.h); the fast ones, built on
-// fused multiply-add or on an exact product from halves (fused_update.h), fall back to that
+// fused multiply-add or on an exact product from halves (error_budget.h), fall back to that
 // evaluation for the rows they cannot decide.
 
 #include <cstddef>
@@ -23,31 +23,18 @@ struct UpdateKernels {
   // none, which spares the exact loop its test; the fused ones mask such rows anyway.
   void (*rows)(double* column, const double* t, double u, bool may_skip, std::size_t first,
                std::size_t last);
-  // The same for two columns with the same multipliers.
-  void (*pair)(double* left, double* right, const double* t, double u_left, double u_right,
-               bool may_skip, std::size_t first, std::size_t last);
   // Rows [first, last) of two columns through `steps` consecutive steps of a panel, in
   // order: step s with the multipliers t + s * t_stride, the columns' entries u_left[s]
-  // and u_right[s], and may_skip[s]; the same results as `pair` once per step.
+  // and u_right[s], and may_skip[s]; the same results as `rows` on each column once per
+  // step.
   void (*panel_pair)(double* left, double* right, const double* t, std::size_t t_stride,
                      const double* u_left, const double* u_right, const bool* may_skip,
                      std::size_t steps, std::size_t first, std::size_t last);
   // a / d evaluated with a 64-bit significand and rounded once to double.
   double (*quotient)(double a, double d);
-  bool fused;  // built on fused multiply-add (not the exact one, nor `split`)
   // Measured faster than the x87 loop in the whole solver (bench/compare_backends.sh):
   // native builds take only such a variant.
   bool beats_x87;
-};
-
-// For tests only: a fused variant with its safety margins weakened (half the update's,
-// none for the quotient), which must let wrong results through on the operands the
-// margins are there for, showing that the tests reach them.
-struct WeakenedKernels {
-  const char* name;
-  void (*rows_with_half_margin)(double* column, const double* t, double u, bool may_skip,
-                                std::size_t first, std::size_t last);
-  double (*quotient_without_margin)(double a, double d);
 };
 
 // What a CPU offers that the fused variants need.
@@ -75,9 +62,6 @@ const UpdateKernels& choose_update_kernels(std::span<const UpdateKernels> usable
 
 // update_kernels_for(detected_cpu_features()), worked out once.
 std::span<const UpdateKernels> available_update_kernels();
-
-// For tests only: the weakened form of each fused variant a CPU with `features` runs.
-std::vector<WeakenedKernels> weakened_kernels_for_tests(const CpuFeatures& features);
 
 // choose_update_kernels(available_update_kernels(), the build's exact backend), chosen
 // once: the variant the solver uses.
