@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "console/input/requests.h"
-#include "console/messages/diagnostic.h"
+#include "console/dialogue/dialogue_texts.h"
+#include "console/dialogue/requests.h"
 #include "console/messages/stop_reasons.h"
 #include "console/messages/value_warnings.h"
-#include "console/output/dialogue_texts.h"
 #include "console/output/fatal_report.h"
 #include "console/output/output_lines.h"
 #include "console/output/program_layouts.h"
 #include "console/output/stop.h"
 #include "console/report/report_notes.h"
 #include "console/report/report_table.h"
+#include "console/terminal/diagnostic.h"
 #include "console/terminal/progress_line.h"
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"

@@ -9,7 +9,7 @@
 // and at most one {end: true}. The worker answers with
 // {output: [[stream, text], ...]}, {waiting: true, received} when the program waits for
 // input (having received that many input messages),
-// {progress: share} during a long solve, and {exit: status}; {failed: message} if the
+// {progress: share, equations} during a long solve, and {exit: status}; {failed: message} if the
 // program could not run at all.
 'use strict';
 

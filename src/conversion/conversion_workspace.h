@@ -32,11 +32,12 @@ struct ConversionWorkspace {
   ColumnMajorMatrix reduced_molar_weight_array;  // 1 x (n-1): 1 - M(j+1)/M(1)
   ColumnMajorMatrix weight_ratio_array;          // n x 1: typed, then normalised
   ColumnMajorMatrix diag_mat;                    // (n-1) x (n-1): M(j+1)/M(1) on the diagonal
-  ColumnMajorMatrix full_mat;                    // (n-1) x (n-1): w(i+1) * (1 - M(j+1)/M(1))
+  ColumnMajorMatrix full_mat;                    // (n-1) x (n-1): obtained, never written
   ColumnMajorMatrix mat;                         // (n-1) x (n-1): diag_mat + full_mat
 };
-// Only mat is ever filled: full_mat's products go straight into it and diag_mat is
-// written on its diagonal only, so those two cost address space, not memory.
+// Only mat is ever filled: the products w(i+1) * (1 - M(j+1)/M(1)) that full_mat
+// stands for go straight into it, and diag_mat is written on its diagonal only, so
+// those two cost address space, not memory.
 
 // Obtains the seven arrays for n >= 1 components into `workspace`, in the order
 // declared above, with diag_mat filled with zeros and the rest left unset. Each array's

@@ -22,9 +22,10 @@ DirectMoleRatios direct_mole_ratios(const Vector& molar_mass,
     sum += term;
     magnitudes += std::fabs(term);
   }
-  // Each term and each partial sum is rounded once, the quotient once more: the
-  // relative error of x(i) is below (n + 2) 2^-53 times sum |terms| / |sum|, to first
-  // order; the bound asked for is far above the second-order part.
+  // Each term and each partial sum is rounded once, the quotient once more: with
+  // g = (n + 2) 2^-53 / (1 - (n + 2) 2^-53), the relative error of the sum is below
+  // e = g sum |terms| / |sum|, and that of x(i) below e / (1 - e) + 2^-53. Where `bound`
+  // is below 2^-30, as asked, that is below 1.000001 `bound`: still far below 2^-30.
   const double bound = (n + 2) * 0x1p-53 * (magnitudes / std::fabs(sum));
   if (!(std::isfinite(sum) && sum != 0 && bound < 0x1p-30)) {
     return {};

@@ -3,7 +3,7 @@
 // The program's arithmetic rule: every expression is evaluated with a 64-bit
 // significand (round to nearest even) and rounded to double only when its result is
 // stored. Each named operation below is one such expression. The solver's fused path
-// (fused_update.h) reaches the same results another way, and hands every case it cannot
+// (kernels/error_budget.h) reaches the same results another way, and hands every case it cannot
 // prove to the operations here.
 // Sums that must stay unrounded across several additions are kept as `extended`.
 //

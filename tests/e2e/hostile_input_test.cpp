@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "console/output/dialogue_texts.h"
+#include "console/dialogue/dialogue_texts.h"
 #include "run_program.h"
 #include "sanitizers.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/format/field.h"
-#include "console/messages/diagnostic.h"
+#include "console/terminal/diagnostic.h"
 
 namespace mixcal {
 

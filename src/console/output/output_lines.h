@@ -1,7 +1,7 @@
 #pragma once
 
 // The kinds of line the program writes to standard output, each ending with a line
-// end. (Its lines on standard error: messages/diagnostic.h.)
+// end. (Its lines on standard error: terminal/diagnostic.h.)
 
 #include <span>
 #include <string_view>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/messages/diagnostic.h"
+#include "console/terminal/diagnostic.h"
 
 namespace mixcal {
 

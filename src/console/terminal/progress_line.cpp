@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "console/messages/diagnostic.h"
+#include "console/terminal/diagnostic.h"
 #include "console/terminal/web_page.h"
 
 #ifdef _WIN32

@@ -1,4 +1,4 @@
-#include "console/input/requests.h"
+#include "console/dialogue/requests.h"
 
 #include <array>
 #include <optional>
@@ -7,10 +7,10 @@
 
 #include "console/input/free_form_reader.h"
 #include "console/input/readahead.h"
-#include "console/messages/diagnostic.h"
 #include "console/messages/input_messages.h"
 #include "console/output/output_lines.h"
 #include "console/output/stop.h"
+#include "console/terminal/diagnostic.h"
 #include "console/terminal/typed_ahead.h"
 
 namespace mixcal {

@@ -1,6 +1,8 @@
 #pragma once
 
-// The dialogue's own texts, each written as a free-form line (one blank before it).
+// The dialogue's own texts: each is written as a free-form line (one blank before it),
+// but for count_below_one_text, which is the fatal report's detail line, written in its
+// layout "(a)" with no blank.
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "console/messages/diagnostic.h"
+#include "console/terminal/diagnostic.h"
 
 #include <cstdio>
 #include <string>
