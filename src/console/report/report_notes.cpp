@@ -53,22 +53,29 @@ std::string components_counted(std::span<const std::int32_t> numbers) {
          " to " + std::to_string(numbers.back()) + ")";
 }
 
-// Notes of one kind, one per component, the first notes_per_kind of them in full.
+// Notes of one kind, one per component, the first notes_per_kind of them in full. A
+// summary line stands for two or more; a single one beyond them is shown in full.
 struct NotesOfAKind {
   std::vector<std::string> notes;
+  std::string first_more;          // the note of the first component beyond those noted
   std::vector<std::int32_t> more;  // components beyond those noted
 
   void add(std::int32_t component, std::string note) {
     if (notes.size() < notes_per_kind) {
       notes.push_back(std::move(note));
     } else {
+      if (more.empty()) {
+        first_more = std::move(note);
+      }
       more.push_back(component);
     }
   }
   // The notes, then `summary` after the count and range of the rest, if any.
   void append_to(std::vector<std::string>& all, std::string_view summary) const {
     all.insert(all.end(), notes.begin(), notes.end());
-    if (!more.empty()) {
+    if (more.size() == 1) {
+      all.push_back(first_more);
+    } else if (!more.empty()) {
       all.push_back(std::to_string(more.size()) + " more components (" +
                     std::to_string(more.front()) + " to " + std::to_string(more.back()) + ") " +
                     std::string(summary));

@@ -36,7 +36,7 @@ std::string describe_hidden_row_values(std::int32_t component, double mole_ratio
                                        double molar_mass);
 
 // Every note on the table, at most notes_per_kind of a kind and then one line that
-// counts the rest.
+// counts the rest (or the one note left, in full).
 std::vector<std::string> describe_report_notes(const ReportValues& values);
 
 }  // namespace mixcal

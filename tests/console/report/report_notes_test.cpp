@@ -88,20 +88,42 @@ Table uniform_table(std::size_t n, double mole_ratio, double weight_ratio, doubl
           std::vector<double>(n, molar_mass), std::vector<double>(n, mole_ratio)};
 }
 
+// Five notes of a kind in full; the rest in one line with their count and the range
+// from the first to the last of them, or in full where only one is left.
 TEST(ReportNotes, AFewNotesOfAKindThenOneLineForTheRest) {
-  Table table = uniform_table(12, 0.5, 0.5, 18);
-  for (std::size_t i = 2; i < 12; ++i) {  // components 3 to 12 are traces
-    table.mole_ratio[i] = table.direct[i] = 1e-6;
-    table.weight_ratio[i] = 1e-6;
+  const std::string hidden_summary =
+      " have ratios that round to 0.0000 or numbers too wide for their column";
+  struct Case {
+    std::vector<std::size_t> traces;  // components (from 1) whose ratios round to 0.0000
+    std::size_t notes;
+    std::string last;
+  };
+  const Case cases[] = {
+      {{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, notes_per_kind + 1,
+       "5 more components (8 to 12)" + hidden_summary},
+      {{2, 3, 4, 5, 6, 7, 9, 11}, notes_per_kind + 1, "3 more components (7 to 11)" + hidden_summary},
+      {{2, 3, 4, 5, 6, 7}, notes_per_kind + 1,
+       "component 7: mole ratio 1e-06 (shown as 0.0000), weight ratio 1e-06 (shown as 0.0000)"},
+      {{2, 3, 4, 5, 6}, notes_per_kind,
+       "component 6: mole ratio 1e-06 (shown as 0.0000), weight ratio 1e-06 (shown as 0.0000)"},
+  };
+  for (const Case& c : cases) {
+    Table table = uniform_table(12, 0.5, 0.5, 18);
+    for (const std::size_t component : c.traces) {
+      table.mole_ratio[component - 1] = table.direct[component - 1] = 1e-6;
+      table.weight_ratio[component - 1] = 1e-6;
+    }
+    const std::vector<std::string> notes = table.notes();
+    SCOPED_TRACE(c.last);
+    ASSERT_EQ(notes.size(), c.notes);
+    EXPECT_EQ(notes.front(), "component " + std::to_string(c.traces.front()) +
+                                 ": mole ratio 1e-06 (shown as 0.0000), weight ratio 1e-06 "
+                                 "(shown as 0.0000)");
+    EXPECT_EQ(notes.back(), c.last);
+    for (const std::string& note : notes) {
+      EXPECT_EQ(note.find("1 more component"), std::string::npos) << note;
+    }
   }
-  const std::vector<std::string> notes = table.notes();
-  ASSERT_EQ(notes.size(), notes_per_kind + 1);
-  EXPECT_EQ(notes.front(),
-            "component 3: mole ratio 1e-06 (shown as 0.0000), weight ratio 1e-06 (shown as "
-            "0.0000)");
-  EXPECT_EQ(notes.back(),
-            "5 more components (8 to 12) have ratios that round to 0.0000 or numbers too wide "
-            "for their column");
 }
 
 TEST(ReportNotes, ARoundingResidueOfAnAbsentComponentIsNamed) {
