@@ -14,7 +14,10 @@ struct SolveStatus {
 };
 
 // Solves a * x = b by Gaussian elimination with partial (row) pivoting, normalising
-// each pivot row to a unit diagonal, then back substitution.
+// each pivot row to a unit diagonal, then back substitution. The conversion takes
+// solution_consuming_matrix below; this copying entry stays for callers that read a
+// afterwards, which here are the tests: they check each result against the matrix it
+// came from, and the consuming entry against this one.
 //
 //   a         [in]  n x n matrix, column-major; not changed.
 //   b         [in]  n right-hand-side entries; not changed.
