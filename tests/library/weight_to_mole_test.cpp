@@ -158,6 +158,11 @@ TEST(WeightToMole, NamesTheValuesTheRatiosCannotBeTrustedFor) {
        {{NoteKind::molar_mass_too_small, 2,
          "the molar mass of component 2 is 1e-310, too small to compute with (below 2.2e-308): "
          "its ratios to the other molar masses may not be numbers"}}},
+      {"a value that needs all 17 digits to read back",
+       {{10, 20}, {-(0.1 + 0.2), 1}},
+       {{NoteKind::negative_weight_ratio, 1,
+         "the weight ratio of component 1 is -0.30000000000000004, which is negative: the "
+         "ratios have no physical meaning"}}},
       {"weights summing to zero",
        {{10, 20}, {1, -1}},
        {{NoteKind::negative_weight_ratio, 2,
