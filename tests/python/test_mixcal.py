@@ -108,6 +108,7 @@ def test_lists_tuples_and_arrays_give_the_same_bits():
         ([10, 20], [1], ValueError, "there are 2 molar masses and 1 weight ratios"),
         ([], [], ValueError, "the number of components must be at least 1, found 0"),
         ([[10, 20]], [[1, 1]], ValueError, "molar_masses must be one-dimensional"),
+        (5.0, 1.0, ValueError, "molar_masses must be one-dimensional, not of dimension 0"),
         (["ten"], [1], ValueError, "molar_masses must be a sequence of numbers"),
         (
             [18, 0, 46],
