@@ -118,7 +118,9 @@ void note_unresolved_ratios(const ConversionWorkspace& workspace, Conversion& re
                      about(rounding_level),
                  std::numeric_limits<double>::quiet_NaN());
       }
-    } else if (x != 0 && !std::signbit(w)) {
+    } else if (x != 0) {
+      // (A weight typed as -0 passes its sign to an exact mole ratio of -0, which is no
+      // residue; any other value is one, whatever the weight's sign.)
       add_note(
           result, NoteKind::rounding_residue, component,
           name + digits_of(x) + " is a rounding residue: with a weight ratio of 0 it is exactly 0");

@@ -172,6 +172,11 @@ TEST(WeightToMole, NamesTheValuesTheRatiosCannotBeTrustedFor) {
          "the weight ratios sum to zero, so they cannot be normalised: the ratios are "
          "undefined"}}},
       {"a weight of -0 is no negative weight", {{10, 20}, {1, -0.0}}, {}},
+      {"a weight typed as -0 and a residue of the other sign",
+       {{59.671, 13.912, 91.679, 47.931}, {-0.0, 0.61, 0.91, 0.475}},
+       {{NoteKind::rounding_residue, 1,
+         "component 1: mole ratio -2.7755575615628914e-17 is a rounding residue: with a weight "
+         "ratio of 0 it is exactly 0"}}},
       {"an absent reference component",
        {{18.015, 46.069, 58.44}, {0, 0.4, 0.6}},
        {{NoteKind::rounding_residue, 1,
