@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -429,6 +430,51 @@ long count_wrong(const std::vector<double>& got, const std::vector<double>& expe
     count += bits_of(got[i]) != bits_of(expected[i]);
   }
   return count;
+}
+
+// Through a panel's steps in registers, a row whose multiplier is zero keeps its value
+// even where the pivot row's entry is infinite (0 * inf would make it NaN): every
+// variant's panel_pair gives the exact variant's bits, over enough rows for two
+// vectors of every width and a tail.
+TEST(UpdateKernels, PanelPairLeavesRowsWithAZeroMultiplierAsTheyAre) {
+  constexpr std::size_t rows = 37;
+  constexpr std::size_t steps = 3;
+  const double inf = std::numeric_limits<double>::infinity();
+  const double u_left[steps] = {inf, 1.5, -0.25};
+  const double u_right[steps] = {2.0, -inf, 3.0};
+  const bool may_skip[steps] = {true, true, true};
+  std::vector<double> t(rows * steps);
+  for (std::size_t s = 0; s < steps; ++s) {
+    for (std::size_t i = 0; i < rows; ++i) {
+      t[s * rows + i] = (i + s) % 3 == 0 ? 0.0 : 0.5 + static_cast<double>(i % 5);
+    }
+  }
+  std::vector<double> left_start(rows);
+  std::vector<double> right_start(rows);
+  for (std::size_t i = 0; i < rows; ++i) {
+    left_start[i] = 1.0 + static_cast<double>(i);
+    right_start[i] = i % 7 == 0 ? inf : -2.0 * static_cast<double>(i);
+  }
+  const std::span<const UpdateKernels> kernels = available_update_kernels();
+  ASSERT_STREQ(kernels.front().name, "exact");
+  std::vector<double> expected_left = left_start;
+  std::vector<double> expected_right = right_start;
+  kernels.front().panel_pair(expected_left.data(), expected_right.data(), t.data(), rows, u_left,
+                             u_right, may_skip, steps, 0, rows);
+  for (const UpdateKernels& variant : kernels) {
+    std::vector<double> left = left_start;
+    std::vector<double> right = right_start;
+    variant.panel_pair(left.data(), right.data(), t.data(), rows, u_left, u_right, may_skip, steps,
+                       0, rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+      EXPECT_EQ(bits_of(left[i]), bits_of(expected_left[i]))
+          << variant.name << ", left row " << i << ": " << left[i] << ", expected "
+          << expected_left[i];
+      EXPECT_EQ(bits_of(right[i]), bits_of(expected_right[i]))
+          << variant.name << ", right row " << i << ": " << right[i] << ", expected "
+          << expected_right[i];
+    }
+  }
 }
 
 // With half the margin every fused variant lets wrong results through: the operands

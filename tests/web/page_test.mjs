@@ -272,27 +272,45 @@ for (const name of names) {
   await page.waitForFunction(() => document.getElementById('progress').hasAttribute('value'),
     null, { timeout: 120000 });
   const first = await page.evaluate(() => document.getElementById('progress').value);
-  // The page's own thread, watched from inside for 2 s: the longest time between two
-  // turns of its event loop, while keys are typed into the field.
+  // The page's own thread, watched from inside for 2 s while keys are typed into the
+  // field: the longest task it ran (the browser's long-task timing, which reports
+  // every task over 50 ms). A task's length is what the page did, so a machine busy
+  // with other work, which only delays when the thread runs, does not count against
+  // it; a solve on the page's thread would be one task of seconds.
   const watch = page.evaluate(() => new Promise((resolve) => {
-    let last = performance.now();
     let longest = 0;
-    const end = last + 2000;
-    const tick = () => {
-      const now = performance.now();
-      longest = Math.max(longest, now - last);
-      last = now;
-      if (now < end) setTimeout(tick, 5);
-      else resolve(longest);
-    };
-    setTimeout(tick, 5);
+    const observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+    });
+    observer.observe({ type: 'longtask' });
+    setTimeout(() => {
+      for (const entry of observer.takeRecords()) longest = Math.max(longest, entry.duration);
+      observer.disconnect();
+      resolve(longest);
+    }, 2000);
   }));
   for (let i = 0; i < 6; i += 1) {
     await page.keyboard.type('x');  // the field takes keys during the solve
     await page.waitForTimeout(200);
   }
   const longest = await watch;
-  check('answers during a solve', longest < 100, `the page's thread was busy for ${longest} ms`);
+  // The instrument itself: a task of 150 ms on the page's thread is reported.
+  const control = await page.evaluate(() => new Promise((resolve) => {
+    let longest = 0;
+    const observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+    });
+    observer.observe({ type: 'longtask' });
+    const start = performance.now();
+    while (performance.now() - start < 150) { /* the page's thread busy */ }
+    setTimeout(() => {
+      for (const entry of observer.takeRecords()) longest = Math.max(longest, entry.duration);
+      observer.disconnect();
+      resolve(longest);
+    }, 200);
+  }));
+  check('a long task is seen', control >= 150, `a 150 ms task was reported as ${control} ms`);
+  check('answers during a solve', longest < 100, `the page's thread ran a task of ${longest} ms`);
   check('typing during a solve', (await page.inputValue('#line')) === 'xxxxxx', 'keys were lost');
   // The share is told after each panel of columns, several seconds apart here.
   await page.waitForFunction((from) => document.getElementById('progress').value > from,
