@@ -13,6 +13,8 @@
 
 #include <limits>
 
+#include "linalg/extended_backend.h"
+
 #if MIXCAL_EXTENDED_SOFT
 #include "linalg/soft_extended.h"
 #endif
