@@ -72,6 +72,49 @@ TEST(StorageLimits, TheSolveNeedsNoStorageBeyondTheWorkspace) {
             "of the input\n");
 }
 
+// The solver obtains its panel of multipliers (1000 x 32 doubles) after the
+// workspace, when every value has been read: that is where a run of 1000 components
+// needs the most address space. So the largest limit under which the run does not
+// reach its table is one that refuses the panel, and that must be reported as any
+// refused storage is, not crashed on. The limit depends on the machine's libraries,
+// so it is found by halving between one that refuses the workspace (its three 999^2
+// matrices alone take 23,392 KiB) and one that holds the whole run.
+TEST(StorageLimits, ARefusedPanelOfMultipliersIsReportedNotCrashedOn) {
+  if (MIXCAL_UNDER_ASAN || MIXCAL_TESTS_EMULATED) {
+    GTEST_SKIP() << "an address-space limit conflicts with AddressSanitizer's shadow memory "
+                    "and is ignored by qemu-user";
+  }
+  constexpr int count = 1000;
+  std::string input = std::to_string(count) + "\n";
+  for (int i = 0; i < count; ++i) {
+    input += "10 1\n";
+  }
+  input += "\n";
+  const auto run_within = [&input](long kib) {
+    return run_program(input, {.shell_prefix = "ulimit -v " + std::to_string(kib) + ";"});
+  };
+  long refused = 23'392;  // KiB
+  long holds = 200'000;
+  ASSERT_EQ(run_within(refused).standard_output, banner);
+  ASSERT_EQ(run_within(holds).exit_status, 0);
+  while (holds - refused > 1) {
+    const long middle = refused + (holds - refused) / 2;
+    (run_within(middle).exit_status == 0 ? holds : refused) = middle;
+  }
+  const ProgramRun run = run_within(refused);
+  SCOPED_TRACE("under a limit of " + std::to_string(refused) + " KiB");
+  EXPECT_EQ(run.exit_status, 3);
+  EXPECT_EQ(run.standard_error, "mixcal: Allocation would exceed memory limit\n");
+  // Every component was asked for, and no table followed.
+  std::size_t prompts = 0;
+  for (std::size_t at = run.standard_output.find(prompt_1.substr(0, 40)); at != std::string::npos;
+       at = run.standard_output.find(prompt_1.substr(0, 40), at + 1)) {
+    ++prompts;
+  }
+  EXPECT_EQ(prompts, static_cast<std::size_t>(count));
+  EXPECT_EQ(run.standard_output.find("Mole ratio"), std::string::npos);
+}
+
 TEST(EndlessInput, DevZeroEndsAtOnceWithAnInputError) {
   const ProgramRun run = run_program("", {.input_path = "/dev/zero", .shell_prefix = time_limit});
   std::string forty_nul_bytes;

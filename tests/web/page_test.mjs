@@ -317,10 +317,24 @@ for (const name of names) {
     first, { timeout: 120000 });
   const later = await page.evaluate(() => document.getElementById('progress').value);
   check('progress advances', later > first && later < 1, `progress ${first}, then ${later}`);
+  // End of input during the solve: a line typed after it is kept in the field, with
+  // the notice that the input has ended, not sent.
+  await page.fill('#line', '');
+  await page.click('#eof');
+  await page.fill('#line', '5');
+  await page.keyboard.press('Enter');
+  check('a line after End of input during a solve', (await page.inputValue('#line')) === '5' &&
+    (await textOf(page, 'notice')).includes('The input has ended'),
+    `field ${JSON.stringify(await page.inputValue('#line'))}, notice ${JSON.stringify(await textOf(page, 'notice'))}`);
   await page.click('#stop');
   check('Stop', (await textOf(page, 'status')) === 'stopped' &&
     /stopped/.test(await textOf(page, 'state-text')) &&
     (await page.evaluate(() => document.getElementById('progress').hidden)), 'the run was not stopped');
+  // Stopped means the run's worker is gone: nothing of the solve comes back.
+  await page.waitForTimeout(4000);
+  check('Stop ends the run', (await textOf(page, 'status')) === 'stopped' &&
+    (await page.evaluate(() => document.getElementById('progress').hidden)),
+    'the progress bar came back after Stop');
   await page.fill('#line', '');
   await page.click('#restart');
   await idle(page);
