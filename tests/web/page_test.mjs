@@ -294,20 +294,24 @@ for (const name of names) {
     await page.waitForTimeout(200);
   }
   const longest = await watch;
-  // The instrument itself: a task of 150 ms on the page's thread is reported.
+  // The instrument itself: a task of 150 ms on the page's thread, queued as the page's
+  // own tasks are (a script run through the test's connection is not timed as one),
+  // is reported.
   const control = await page.evaluate(() => new Promise((resolve) => {
     let longest = 0;
     const observer = new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
     });
     observer.observe({ type: 'longtask' });
-    const start = performance.now();
-    while (performance.now() - start < 150) { /* the page's thread busy */ }
+    setTimeout(() => {
+      const start = performance.now();
+      while (performance.now() - start < 150) { /* the page's thread busy */ }
+    }, 0);
     setTimeout(() => {
       for (const entry of observer.takeRecords()) longest = Math.max(longest, entry.duration);
       observer.disconnect();
       resolve(longest);
-    }, 200);
+    }, 500);
   }));
   check('a long task is seen', control >= 150, `a 150 ms task was reported as ${control} ms`);
   check('answers during a solve', longest < 100, `the page's thread ran a task of ${longest} ms`);
