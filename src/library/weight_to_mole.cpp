@@ -31,10 +31,16 @@ std::string digits_of(double value) {
   return buffer;
 }
 
-// One significant digit, as the console's notes give error sizes.
+// One significant digit, as the console's notes give error sizes, rounded up so that
+// it stays a bound: "2e-16" for 1.04e-16.
 std::string about(double size) {
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.0e", size);
+  if (std::strtod(buffer, nullptr) < size) {
+    const int digit = buffer[0] - '0';
+    const int exponent = std::atoi(buffer + 2);
+    std::snprintf(buffer, sizeof buffer, "%.0e", (digit + 1) * std::pow(10.0, exponent));
+  }
   return buffer;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -215,6 +217,41 @@ TEST(WeightToMole, ATraceTheSolveCannotResolveComesWithTheDirectQuotient) {
 }
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// A trace note's error size is a bound: the one-digit figure it quotes is at least
+// the distance between the solve's ratio and the direct quotient. Over these
+// mixtures, most distances would round down to their nearest one-digit figure.
+TEST(WeightToMole, ATracesErrorSizeIsRoundedUpToABound) {
+  int notes = 0;
+  int nearest_below = 0;
+  for (int k = 0; k < 40; ++k) {
+    std::vector<double> masses{18.015, 46.069, 58.44};
+    std::vector<double> weights{std::pow(10.0, -19 + 3.0 * k / 39), 0.4 + 0.01 * k,
+                                0.6 - 0.01 * k};
+    if (k % 2 == 1) {
+      masses.push_back(32.04);
+      weights.push_back(0.3);
+    }
+    const Conversion result = weight_to_mole(masses, weights);
+    ASSERT_TRUE(result.ok());
+    for (const Note& note : result.notes) {
+      const std::size_t within = note.message.find("only to within ");
+      if (note.kind != NoteKind::trace || within == std::string::npos) {
+        continue;
+      }
+      ++notes;
+      const double bound = std::strtod(note.message.c_str() + within + 15, nullptr);
+      const double error =
+          std::fabs(result.mole_ratio[static_cast<std::size_t>(note.component - 1)] - note.value);
+      EXPECT_GE(bound, error) << note.message;
+      char nearest[40];
+      std::snprintf(nearest, sizeof nearest, "%.0e", error);
+      nearest_below += std::strtod(nearest, nullptr) < error;
+    }
+  }
+  EXPECT_GT(notes, 20);
+  EXPECT_GT(nearest_below, 0) << "no distance here would round down";
+}
+
 TEST(WeightToMole, CallsOnSeveralThreadsAtOnceGiveTheSameBits) {
   std::mt19937_64 generator(7);
   const Mixture typed = random_mixture(generator, 200);
