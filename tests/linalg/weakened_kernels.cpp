@@ -1,5 +1,7 @@
 #include "weakened_kernels.h"
 
+#include <string_view>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #endif
@@ -51,24 +53,31 @@ using Margins = WeakenedMargins;
 }  // namespace weakened_neon
 #endif
 
-std::vector<WeakenedKernels> weakened_kernels_for([[maybe_unused]] const CpuFeatures& features) {
-  std::vector<WeakenedKernels> kernels{{"split", weakened_split::update_rows,
-                                        weakened_split::update_panel_pair,
-                                        weakened_split::fused_quotient, false}};
+// Which variants a CPU runs is the library's word (update_kernels_for); this keeps the
+// weakened form of each of them, in the same order.
+std::vector<WeakenedKernels> weakened_kernels_for(const CpuFeatures& features) {
+  const std::vector<WeakenedKernels> built{
+      {"split", weakened_split::update_rows, weakened_split::update_panel_pair,
+       weakened_split::fused_quotient, false},
 #if MIXCAL_HAS_X86_UPDATE_KERNELS
-  if (features.avx2 && features.fma) {
-    kernels.push_back({"avx2", weakened_avx2::update_rows, weakened_avx2::update_panel_pair,
-                       weakened_avx2::fused_quotient, false});
-  }
-  if (features.avx512f && features.avx512dq && features.fma) {
-    kernels.push_back({"avx512", weakened_avx512::update_rows, weakened_avx512::update_panel_pair,
-                       weakened_avx512::fused_quotient, false});
-  }
+      {"avx2", weakened_avx2::update_rows, weakened_avx2::update_panel_pair,
+       weakened_avx2::fused_quotient, false},
+      {"avx512", weakened_avx512::update_rows, weakened_avx512::update_panel_pair,
+       weakened_avx512::fused_quotient, false},
 #endif
 #if MIXCAL_HAS_NEON_UPDATE_KERNELS
-  kernels.push_back({"neon", weakened_neon::update_rows, weakened_neon::update_panel_pair,
-                     weakened_neon::fused_quotient, false});
+      {"neon", weakened_neon::update_rows, weakened_neon::update_panel_pair,
+       weakened_neon::fused_quotient, false},
 #endif
+  };
+  std::vector<WeakenedKernels> kernels;
+  for (const UpdateKernels& shipped : update_kernels_for(features)) {
+    for (const WeakenedKernels& weakened : built) {
+      if (std::string_view(weakened.name) == shipped.name) {
+        kernels.push_back(weakened);
+      }
+    }
+  }
   return kernels;
 }
 
