@@ -1,6 +1,7 @@
 # The layers of src/, each with the folders its files may include from: its own and
-# those below it. The solver (linalg) and the console use nothing of each other; the
-# conversion uses the solver; the library the conversion; main.cpp everything. A file
+# those below it. The conversion uses the solver (linalg); the library the conversion;
+# the console's messages and report the conversion's findings on the values, which
+# they word (never the solver itself); main.cpp everything. A file
 # that includes from a layer above its own, or from one beside it, fails the
 # configuration, naming the file and the include, so that the layering holds for
 # headers too, which the link check (CMakeLists.txt) cannot see.
@@ -11,10 +12,10 @@ set(mixcal_layer_order
   "console/terminal: console/terminal"
   "console/format: console/terminal console/format"
   "console/input: console/terminal console/format console/input"
-  "console/messages: console/terminal console/format console/input console/messages"
-  "console/output: console/terminal console/format console/input console/messages console/output"
-  "console/report: console/terminal console/format console/input console/messages console/output console/report"
-  "console/dialogue: console/terminal console/format console/input console/messages console/output console/report console/dialogue"
+  "console/messages: console/terminal console/format console/input conversion console/messages"
+  "console/output: console/terminal console/format console/input conversion console/messages console/output"
+  "console/report: console/terminal console/format console/input conversion console/messages console/output console/report"
+  "console/dialogue: console/terminal console/format console/input conversion console/messages console/output console/report console/dialogue"
 )
 
 function(mixcal_check_layer_order)

@@ -20,7 +20,7 @@
 #include "console/terminal/progress_line.h"
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
-#include "conversion/direct_mole_ratios.h"
+#include "conversion/mole_ratio_trust.h"
 #include "conversion/singular_system.h"
 
 namespace mixcal {
@@ -41,12 +41,12 @@ namespace {
 }
 
 ReportValues report_values(const ConversionWorkspace& workspace,
-                           std::span<const double> direct_mole_ratio) {
+                           std::span<const RatioTrust> trust) {
   const auto n = static_cast<std::size_t>(workspace.mole_ratio.size);
   return {{&workspace.mole_ratio(1), n},
           {workspace.weight_ratio_array.column_data(1), n},
           {&workspace.molar_weight_array(1), n},
-          direct_mole_ratio};
+          trust};
 }
 
 // After the table, on standard error: what its rows round away or cannot show.
@@ -107,9 +107,8 @@ void run_dialogue() {
     stop_with_zero_pivot_report(solved.zero_pivot_step, workspace);
   }
 
-  const DirectMoleRatios direct =
-      direct_mole_ratios(workspace.molar_weight_array, workspace.weight_ratio_array);
-  const ReportValues values = report_values(workspace, direct.value);
+  const MoleRatioTrust trust = assess_mole_ratios(workspace);
+  const ReportValues values = report_values(workspace, trust.ratio);
   write_report_table(values);
   write_report_notes(values);
   write_empty_line();

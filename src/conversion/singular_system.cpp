@@ -1,22 +1,8 @@
 #include "conversion/singular_system.h"
 
+#include "conversion/number_list.h"
+
 namespace mixcal {
-
-namespace {
-
-// "2", "2 and 3", "2, 3 and 5".
-std::string component_numbers(std::span<const std::int32_t> numbers) {
-  std::string text;
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) {
-      text += i + 1 == numbers.size() ? " and " : ", ";
-    }
-    text += std::to_string(numbers[i]);
-  }
-  return text;
-}
-
-}  // namespace
 
 std::vector<std::int32_t> components_making_system_singular(const ConversionWorkspace& workspace) {
   std::vector<std::int32_t> massless;
@@ -38,10 +24,10 @@ std::string describe_zero_pivot(std::int32_t step, std::span<const std::int32_t>
     return "zero pivot on step " + std::to_string(step) + ": " + cause;
   }
   if (components.size() == 1) {
-    return "zero pivot: component " + component_numbers(components) +
+    return "zero pivot: component " + listed(components) +
            " has a molar mass and a weight ratio of 0, so " + cause;
   }
-  return "zero pivot: components " + component_numbers(components) +
+  return "zero pivot: components " + listed(components) +
          " have a molar mass of 0, so " + cause;
 }
 

@@ -11,8 +11,9 @@
 
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
-#include "conversion/direct_mole_ratios.h"
+#include "conversion/mole_ratio_trust.h"
 #include "conversion/singular_system.h"
+#include "conversion/value_faults.h"
 #include "mixcal/mixcal.h"
 
 namespace mixcal {
@@ -27,19 +28,6 @@ std::string digits_of(double value) {
     if (std::strtod(buffer, nullptr) == value || !std::isfinite(value)) {
       break;
     }
-  }
-  return buffer;
-}
-
-// One significant digit, as the console's notes give error sizes, rounded up so that
-// it stays a bound: "2e-16" for 1.04e-16.
-std::string about(double size) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.0e", size);
-  if (std::strtod(buffer, nullptr) < size) {
-    const int digit = buffer[0] - '0';
-    const int exponent = std::atoi(buffer + 2);
-    std::snprintf(buffer, sizeof buffer, "%.0e", (digit + 1) * std::pow(10.0, exponent));
   }
   return buffer;
 }
@@ -62,22 +50,25 @@ void note_input_values(const ConversionWorkspace& workspace, Conversion& result)
     const double molar_mass = workspace.molar_weight_array(i);
     const double weight_ratio = workspace.weight_ratio_array(i, 1);
     const std::string of_component = " of component " + std::to_string(i) + " is ";
-    // Written so that a NaN, which compares false, is not taken for a positive mass.
-    if (!(molar_mass > 0) || !std::isfinite(molar_mass)) {
-      add_note(result, NoteKind::molar_mass_not_positive, i,
-               "the molar mass" + of_component + digits_of(molar_mass) +
-                   ", which is not a positive number: the ratios have no physical meaning");
-    }
-    if (molar_mass > 0 && molar_mass < std::numeric_limits<double>::min()) {
-      add_note(result, NoteKind::molar_mass_too_small, i,
-               "the molar mass" + of_component + digits_of(molar_mass) +
-                   ", too small to compute with (below 2.2e-308): its ratios to the other "
-                   "molar masses may not be numbers");
-    }
-    if (weight_ratio < 0) {
-      add_note(result, NoteKind::negative_weight_ratio, i,
-               "the weight ratio" + of_component + digits_of(weight_ratio) +
-                   ", which is negative: the ratios have no physical meaning");
+    for (const ValueFault fault : component_value_faults(molar_mass, weight_ratio)) {
+      switch (fault) {
+        case ValueFault::molar_mass_not_positive:
+          add_note(result, NoteKind::molar_mass_not_positive, i,
+                   "the molar mass" + of_component + digits_of(molar_mass) +
+                       ", which is not a positive number: the ratios have no physical meaning");
+          break;
+        case ValueFault::molar_mass_too_small:
+          add_note(result, NoteKind::molar_mass_too_small, i,
+                   "the molar mass" + of_component + digits_of(molar_mass) +
+                       ", too small to compute with (below 2.2e-308): its ratios to the other "
+                       "molar masses may not be numbers");
+          break;
+        case ValueFault::negative_weight_ratio:
+          add_note(result, NoteKind::negative_weight_ratio, i,
+                   "the weight ratio" + of_component + digits_of(weight_ratio) +
+                       ", which is negative: the ratios have no physical meaning");
+          break;
+      }
     }
   }
   if (weight_ratios_sum_to_zero(workspace)) {
@@ -87,49 +78,40 @@ void note_input_values(const ConversionWorkspace& workspace, Conversion& result)
   }
 }
 
-// Mole ratios the solve cannot vouch for, by the rules of the console's notes: a
-// present component whose ratio the direct quotient does not confirm to 2^-20 (or,
-// without it, one below the solve's rounding error), and an absent one whose ratio is
-// not exactly 0.
+// "%.0e" of an error bound, which is already one digit rounded up.
+std::string one_digit(double bound) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.0e", bound);
+  return buffer;
+}
+
+// The mole ratios the solve cannot vouch for, as the console's notes on its table.
 void note_unresolved_ratios(const ConversionWorkspace& workspace, Conversion& result) {
-  const DirectMoleRatios direct =
-      direct_mole_ratios(workspace.molar_weight_array, workspace.weight_ratio_array);
-  const auto n = static_cast<std::size_t>(workspace.mole_ratio.size);
-  double magnitudes = 0;
-  for (const double x : result.mole_ratio) {
-    magnitudes += std::isfinite(x) ? std::fabs(x) : 0;
-  }
-  const double rounding_level = static_cast<double>(n) * 0x1p-50 * magnitudes;
-  for (std::size_t at = 0; at < n; ++at) {
+  const MoleRatioTrust trust = assess_mole_ratios(workspace);
+  for (std::size_t at = 0; at < trust.ratio.size(); ++at) {
+    const RatioTrust& ratio = trust.ratio[at];
     const auto component = static_cast<std::int32_t>(at + 1);
-    const double x = result.mole_ratio[at];
-    const double w = result.weight_ratio[at];
-    if (!std::isfinite(x) || !std::isfinite(w)) {
-      continue;
-    }
-    const std::string name = "component " + std::to_string(component) + ": mole ratio ";
-    if (w != 0) {
-      if (direct.reliable) {
-        const double quotient = direct.value[at];
-        const double error = std::fabs(x - quotient);
-        if (error > 0x1p-20 * std::fabs(quotient)) {
-          add_note(result, NoteKind::trace, component,
-                   name + digits_of(x) + " is computed only to within " + about(error) +
-                       "; the direct quotient gives " + digits_of(quotient),
-                   quotient);
-        }
-      } else if (x != 0 && std::fabs(x) <= rounding_level) {
+    const std::string name =
+        "component " + std::to_string(component) + ": mole ratio " + digits_of(result.mole_ratio[at]);
+    switch (ratio.doubt) {
+      case RatioDoubt::none:
+        break;
+      case RatioDoubt::differs_from_quotient:
         add_note(result, NoteKind::trace, component,
-                 name + digits_of(x) + " is below the solve's rounding error of about " +
-                     about(rounding_level),
+                 name + " is computed only to within " + one_digit(ratio.error_bound) +
+                     "; the direct quotient gives " + digits_of(ratio.direct),
+                 ratio.direct);
+        break;
+      case RatioDoubt::below_rounding_level:
+        add_note(result, NoteKind::trace, component,
+                 name + " is below the solve's rounding error of about " +
+                     one_digit(ratio.error_bound),
                  std::numeric_limits<double>::quiet_NaN());
-      }
-    } else if (x != 0) {
-      // (A weight typed as -0 passes its sign to an exact mole ratio of -0, which is no
-      // residue; any other value is one, whatever the weight's sign.)
-      add_note(
-          result, NoteKind::rounding_residue, component,
-          name + digits_of(x) + " is a rounding residue: with a weight ratio of 0 it is exactly 0");
+        break;
+      case RatioDoubt::rounding_residue:
+        add_note(result, NoteKind::rounding_residue, component,
+                 name + " is a rounding residue: with a weight ratio of 0 it is exactly 0");
+        break;
     }
   }
 }

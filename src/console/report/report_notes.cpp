@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "console/format/field.h"
 #include "console/input/number_syntax.h"
-#include "console/messages/number_list.h"
+#include "conversion/number_list.h"
 
 namespace mixcal {
 
@@ -23,17 +22,6 @@ std::string with_digits(const char* format, double value) {
   char text[40];
   std::snprintf(text, sizeof text, format, value);
   return text;
-}
-
-// A positive size with one significant digit, rounded up: "2e-16" for 1.8e-16.
-std::string one_digit_at_least(double size) {
-  std::string nearest = with_digits("%.0e", size);
-  if (std::strtod(nearest.c_str(), nullptr) >= size) {
-    return nearest;
-  }
-  const int digit = nearest[0] - '0';
-  const int exponent = std::atoi(nearest.c_str() + 2);
-  return with_digits("%.0e", (digit + 1) * std::pow(10.0, exponent));
 }
 
 // "mole ratio 1e-05 (shown as 0.0000)", with "; remark" before the parenthesis closes.
@@ -90,19 +78,17 @@ struct QuotedRatio {
   std::string remark;
 };
 
-QuotedRatio mole_ratio_rounded_to_zero(double mole_ratio, std::optional<double> direct,
-                                       double rounding_level) {
-  if (direct) {
-    if (std::fabs(mole_ratio - *direct) <= 0x1p-20 * std::fabs(*direct)) {
+QuotedRatio mole_ratio_rounded_to_zero(double mole_ratio, const RatioTrust& trust) {
+  switch (trust.doubt) {
+    case RatioDoubt::differs_from_quotient:
+      return {with_digits("%.5g", trust.direct),
+              "the solve computes it only to within " + with_digits("%.0e", trust.error_bound)};
+    case RatioDoubt::below_rounding_level:
+      return {{},
+              "below the solve's rounding error of about " + with_digits("%.0e", trust.error_bound)};
+    default:
       return {with_digits("%.5g", mole_ratio), {}};
-    }
-    return {with_digits("%.5g", *direct), "the solve computes it only to within " +
-                                              one_digit_at_least(std::fabs(mole_ratio - *direct))};
   }
-  if (std::fabs(mole_ratio) <= rounding_level) {
-    return {{}, "below the solve's rounding error of about " + one_digit_at_least(rounding_level)};
-  }
-  return {with_digits("%.5g", mole_ratio), {}};
 }
 
 // The digits of a shown molar mass that carry information: "0.02" has one.
@@ -179,8 +165,7 @@ std::string describe_hidden_component_numbers(std::int32_t count) {
 }  // namespace
 
 std::string describe_hidden_row_values(std::int32_t component, double mole_ratio,
-                                       std::optional<double> direct_mole_ratio,
-                                       double rounding_level, double weight_ratio,
+                                       const RatioTrust& trust, double weight_ratio,
                                        double molar_mass) {
   const ReportRowFields& fields = report_row_fields();
   // A ratio that rounds to zero is shown with five significant digits; a number too
@@ -194,8 +179,7 @@ std::string describe_hidden_row_values(std::int32_t component, double mole_ratio
   if (is_asterisks(mole_seen)) {
     add_item(note, "mole ratio", with_digits("%.10g", mole_ratio), mole_seen);
   } else if (hidden(mole_ratio, mole_seen)) {
-    const QuotedRatio quoted =
-        mole_ratio_rounded_to_zero(mole_ratio, direct_mole_ratio, rounding_level);
+    const QuotedRatio quoted = mole_ratio_rounded_to_zero(mole_ratio, trust);
     add_item(note, "mole ratio", quoted.value, mole_seen, quoted.remark);
   }
   const std::string weight_seen = shown_in_field(weight_ratio, fields.weight_ratio);
@@ -214,14 +198,6 @@ std::string describe_hidden_row_values(std::int32_t component, double mole_ratio
 std::vector<std::string> describe_report_notes(const ReportValues& values) {
   const ReportRowFields& fields = report_row_fields();
   const auto n = static_cast<std::int32_t>(values.mole_ratio.size());
-  const bool direct = !values.direct_mole_ratio.empty();
-  // Without the direct quotient: the error of closing component 1 from the others'
-  // sum alone, with room for the solve's own.
-  double magnitudes = 0;
-  for (const double x : values.mole_ratio) {
-    magnitudes += std::isfinite(x) ? std::fabs(x) : 0;
-  }
-  const double rounding_level = n * 0x1p-50 * magnitudes;
   const std::string zero_seen = shown_in_field(0.0, fields.mole_ratio);
 
   NotesOfAKind hidden;
@@ -234,16 +210,15 @@ std::vector<std::string> describe_report_notes(const ReportValues& values) {
     const double x = values.mole_ratio[at];
     const double w = values.weight_ratio[at];
     const double M = values.molar_mass[at];
-    std::string note = describe_hidden_row_values(
-        i, x, direct ? std::optional<double>(values.direct_mole_ratio[at]) : std::nullopt,
-        rounding_level, w, M);
+    const RatioTrust& trust = values.trust[at];
+    std::string note = describe_hidden_row_values(i, x, trust, w, M);
     if (!note.empty()) {
       hidden.add(i, std::move(note));
     }
     const std::string mole_seen = shown_in_field(x, fields.mole_ratio);
-    // A typed -0 passes its sign on to the mole ratio: that is no residue.
-    const bool residue = x != 0 || !std::signbit(w);
-    if (w == 0 && residue && std::isfinite(x) && shows_zero(mole_seen) && mole_seen != zero_seen) {
+    // Noted where the table shows a zero that looks like something else ("-.0000").
+    if (trust.doubt == RatioDoubt::rounding_residue && shows_zero(mole_seen) &&
+        mole_seen != zero_seen) {
       residues.add(i, "component " + std::to_string(i) + ": mole ratio shown as " + mole_seen +
                           ", a rounding residue: with a weight ratio of 0 it is exactly 0");
     }

@@ -11,7 +11,6 @@
 // rounding error is quoted from the direct quotient, with the size of that error.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,13 +25,10 @@ inline constexpr std::size_t notes_per_kind = 5;
 // What the table's row for `component` hides, with the values in a form that shows
 // them, e.g. `component 2: mole ratio 1.5494e-05 (shown as 0.0000), weight ratio 1e-05
 // (shown as 0.0000)`. A ratio that rounds to zero but is not zero is named only when
-// the weight ratio is not zero: a component with no weight has nothing to hide.
-// `direct_mole_ratio` is the mole ratio by the direct quotient, when it is reliable;
-// `rounding_level` the size below which the solve's mole ratios are noise, used only
-// without it.
+// the weight ratio is not zero: a component with no weight has nothing to hide. The
+// mole ratio is quoted as far as `trust` vouches for it.
 std::string describe_hidden_row_values(std::int32_t component, double mole_ratio,
-                                       std::optional<double> direct_mole_ratio,
-                                       double rounding_level, double weight_ratio,
+                                       const RatioTrust& trust, double weight_ratio,
                                        double molar_mass);
 
 // Every note on the table, at most notes_per_kind of a kind and then one line that

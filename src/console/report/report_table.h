@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/format/layout.h"
+#include "conversion/mole_ratio_trust.h"
 
 namespace mixcal {
 
@@ -25,9 +26,8 @@ struct ReportValues {
   std::span<const double> mole_ratio;
   std::span<const double> weight_ratio;  // normalised, as the table shows them
   std::span<const double> molar_mass;    // as typed
-  // The mole ratios by the direct quotient where it is reliable, else empty (for the
-  // notes; the table does not show them).
-  std::span<const double> direct_mole_ratio;
+  // What each mole ratio can be trusted for (for the notes; the table does not show it).
+  std::span<const RatioTrust> trust;
 };
 
 // The numeric fields of a row, from its layout.

@@ -65,7 +65,9 @@ TEST(ReportNotes, NameWhatARowRoundsAwayOrCannotShow) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(
-        describe_hidden_row_values(2, c.mole_ratio, c.direct, 1e-15, c.weight_ratio, c.molar_mass),
+        describe_hidden_row_values(2, c.mole_ratio,
+                                   assess_mole_ratio(c.mole_ratio, c.weight_ratio, c.direct, 1e-15),
+                                   c.weight_ratio, c.molar_mass),
         c.note)
         << c.name;
   }
@@ -76,10 +78,17 @@ struct Table {
   std::vector<double> mole_ratio;
   std::vector<double> weight_ratio;
   std::vector<double> molar_mass;
-  std::vector<double> direct;
+  std::vector<double> direct;  // empty: the direct quotient is not reliable
 
+  // The notes, the trust in each mole ratio assessed with a rounding level of 1e-15.
   std::vector<std::string> notes() const {
-    return describe_report_notes({mole_ratio, weight_ratio, molar_mass, direct});
+    std::vector<RatioTrust> trust;
+    for (std::size_t at = 0; at < mole_ratio.size(); ++at) {
+      trust.push_back(assess_mole_ratio(
+          mole_ratio[at], weight_ratio[at],
+          direct.empty() ? std::nullopt : std::optional<double>(direct[at]), 1e-15));
+    }
+    return describe_report_notes({mole_ratio, weight_ratio, molar_mass, trust});
   }
 };
 

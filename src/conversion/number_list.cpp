@@ -1,4 +1,4 @@
-#include "console/messages/number_list.h"
+#include "conversion/number_list.h"
 
 #include <algorithm>
 
