@@ -16,6 +16,7 @@
 // storage and touches no global state, so calls may run on several threads at once;
 // each call solves on the thread that makes it.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -62,7 +63,9 @@ struct Conversion {
   std::int32_t zero_pivot_step = 0;  // the step (from 1) of a zero pivot
   // The components whose input made the system singular, when the input shows them.
   std::vector<std::int32_t> singular_components;
-  std::string message;  // what stopped it, in the console's words; empty when none
+  // What stopped it, in words (the console's, where it meets the same stop); empty when
+  // none.
+  std::string message;
 
   bool ok() const { return failure == Failure::none; }
 };
@@ -78,5 +81,40 @@ Conversion weight_to_mole(std::span<const double> molar_masses,
 
 // The largest number of components accepted, as in the console program.
 inline constexpr std::int32_t max_components = 23171;
+
+// Many mixtures of the same components, one a row.
+struct RowNote {
+  std::size_t row;  // from 0
+  Note note;
+};
+
+// A row that stopped: its ratios are NaN.
+struct RowFailure {
+  std::size_t row;  // from 0
+  Failure failure;  // zero_pivot or storage_refused
+  std::int32_t zero_pivot_step = 0;
+  std::vector<std::int32_t> singular_components;
+  std::string message;
+};
+
+struct BatchConversion {
+  std::vector<RowNote> notes;        // in order of the rows, each row's as weight_to_mole gives
+  std::vector<RowFailure> failures;  // in order of the rows
+  // What stopped the whole batch (the shapes, the count of components, storage), with
+  // nothing written; `none` when every row was converted or stopped on its own.
+  Failure failure = Failure::none;
+  std::string message;
+
+  bool ok() const { return failure == Failure::none; }
+};
+
+// Converts each row of `weight_ratios` (row-major, molar_masses.size() numbers a row)
+// as weight_to_mole does, bit for bit, into the same places of `mole_ratio` and
+// `weight_ratio` (each the size of weight_ratios), which may be the caller's own
+// arrays. A row that stops gets NaN ratios and a RowFailure; the rows after it go on.
+// One workspace serves every row.
+BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
+                                    std::span<const double> weight_ratios,
+                                    std::span<double> mole_ratio, std::span<double> weight_ratio);
 
 }  // namespace mixcal

@@ -1,6 +1,7 @@
 // The library's conversion: the console's workspace and conversion, with the
 // dialogue's input and report replaced by spans in and a Conversion out.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -116,55 +117,132 @@ void note_unresolved_ratios(const ConversionWorkspace& workspace, Conversion& re
   }
 }
 
-}  // namespace
+// The workspace for `count` components, or why it cannot be had.
+Failure obtain_for(std::size_t count, ConversionWorkspace& workspace, std::string& message) {
+  if (count == 0) {
+    message = "the number of components must be at least 1, found 0";
+    return Failure::no_components;
+  }
+  if (count > static_cast<std::size_t>(max_components)) {
+    message = "too many components: " + std::to_string(count) + ", where at most " +
+              std::to_string(max_components) + " can be converted";
+    return Failure::too_large;
+  }
+  switch (obtain_workspace(static_cast<std::int32_t>(count), workspace)) {
+    case StorageStatus::obtained:
+      return Failure::none;
+    case StorageStatus::too_large:
+      message = too_large_message;
+      return Failure::too_large;
+    case StorageStatus::refused:
+      break;
+  }
+  message = storage_refused_message;
+  return Failure::storage_refused;
+}
 
-Conversion weight_to_mole(std::span<const double> molar_masses,
-                          std::span<const double> weight_ratios) {
-  if (molar_masses.size() != weight_ratios.size()) {
-    return stopped(Failure::different_lengths,
-                   "there are " + std::to_string(molar_masses.size()) + " molar masses and " +
-                       std::to_string(weight_ratios.size()) + " weight ratios");
-  }
-  if (molar_masses.empty()) {
-    return stopped(Failure::no_components, "the number of components must be at least 1, found 0");
-  }
-  // Beyond 32 bits the count fails the size check as the console's largest count does.
-  const std::size_t count = molar_masses.size();
-  const std::int32_t n = count > static_cast<std::size_t>(max_components)
-                             ? max_components + 1
-                             : static_cast<std::int32_t>(count);
-  ConversionWorkspace workspace;
-  if (const StorageStatus status = obtain_workspace(n, workspace);
-      status != StorageStatus::obtained) {
-    return stopped(
-        status == StorageStatus::too_large ? Failure::too_large : Failure::storage_refused,
-        std::string(status == StorageStatus::too_large ? too_large_message
-                                                       : storage_refused_message));
-  }
+// One mixture through a workspace of its size, into `result` (empty on entry).
+void convert_mixture(ConversionWorkspace& workspace, std::span<const double> molar_masses,
+                     std::span<const double> weight_ratios, Conversion& result) {
+  const std::int32_t n = workspace.mole_ratio.size;
   for (std::int32_t i = 1; i <= n; ++i) {
     workspace.molar_weight_array(i) = molar_masses[static_cast<std::size_t>(i - 1)];
     workspace.weight_ratio_array(i, 1) = weight_ratios[static_cast<std::size_t>(i - 1)];
   }
-
-  Conversion result;
   note_input_values(workspace, result);
   const SolveStatus solved = convert_weight_to_mole(workspace);
   if (solved.storage_refused) {
-    return stopped(Failure::storage_refused, std::string(storage_refused_message));
+    result.notes.clear();
+    result.failure = Failure::storage_refused;
+    result.message = storage_refused_message;
+    return;
   }
   if (solved.zero_pivot_step != 0) {
     result.failure = Failure::zero_pivot;
     result.zero_pivot_step = solved.zero_pivot_step;
     result.singular_components = components_making_system_singular(workspace);
     result.message = describe_zero_pivot(solved.zero_pivot_step, result.singular_components);
-    return result;
+    return;
   }
   const double* mole_ratio = &workspace.mole_ratio(1);
   const double* weight_ratio = workspace.weight_ratio_array.column_data(1);
   result.mole_ratio.assign(mole_ratio, mole_ratio + n);
   result.weight_ratio.assign(weight_ratio, weight_ratio + n);
   note_unresolved_ratios(workspace, result);
+}
+
+// "1 weight ratio", "2 weight ratios".
+std::string counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+Conversion weight_to_mole(std::span<const double> molar_masses,
+                          std::span<const double> weight_ratios) {
+  if (molar_masses.size() != weight_ratios.size()) {
+    return stopped(Failure::different_lengths,
+                   "there are " + counted(molar_masses.size(), "molar mass", "molar masses") +
+                       " and " + counted(weight_ratios.size(), "weight ratio", "weight ratios"));
+  }
+  ConversionWorkspace workspace;
+  std::string message;
+  if (const Failure failure = obtain_for(molar_masses.size(), workspace, message);
+      failure != Failure::none) {
+    return stopped(failure, std::move(message));
+  }
+  Conversion result;
+  convert_mixture(workspace, molar_masses, weight_ratios, result);
   return result;
+}
+
+BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
+                                    std::span<const double> weight_ratios,
+                                    std::span<double> mole_ratio, std::span<double> weight_ratio) {
+  BatchConversion batch;
+  const std::size_t n = molar_masses.size();
+  if (n != 0 && weight_ratios.size() % n != 0) {
+    batch.failure = Failure::different_lengths;
+    batch.message = counted(weight_ratios.size(), "weight ratio is", "weight ratios are") +
+                    " not a whole number of rows of " +
+                    counted(n, "molar mass", "molar masses");
+    return batch;
+  }
+  if (mole_ratio.size() != weight_ratios.size() || weight_ratio.size() != weight_ratios.size()) {
+    batch.failure = Failure::different_lengths;
+    batch.message = "the results take " + std::to_string(weight_ratios.size()) +
+                    " numbers each, not " + std::to_string(mole_ratio.size()) + " and " +
+                    std::to_string(weight_ratio.size());
+    return batch;
+  }
+  ConversionWorkspace workspace;
+  if (const Failure failure = obtain_for(n, workspace, batch.message); failure != Failure::none) {
+    batch.failure = failure;
+    return batch;
+  }
+  const std::size_t rows = weight_ratios.size() / n;
+  Conversion row_result;
+  for (std::size_t row = 0; row < rows; ++row) {
+    row_result.notes.clear();
+    convert_mixture(workspace, molar_masses, weight_ratios.subspan(row * n, n), row_result);
+    for (Note& note : row_result.notes) {
+      batch.notes.push_back({row, std::move(note)});
+    }
+    double* const mole_row = mole_ratio.data() + row * n;
+    double* const weight_row = weight_ratio.data() + row * n;
+    if (row_result.ok()) {
+      std::copy(row_result.mole_ratio.begin(), row_result.mole_ratio.end(), mole_row);
+      std::copy(row_result.weight_ratio.begin(), row_result.weight_ratio.end(), weight_row);
+      continue;
+    }
+    std::fill(mole_row, mole_row + n, std::numeric_limits<double>::quiet_NaN());
+    std::fill(weight_row, weight_row + n, std::numeric_limits<double>::quiet_NaN());
+    batch.failures.push_back({row, row_result.failure, row_result.zero_pivot_step,
+                              std::move(row_result.singular_components),
+                              std::move(row_result.message)});
+    row_result = Conversion();
+  }
+  return batch;
 }
 
 }  // namespace mixcal

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +96,7 @@ TEST(WeightToMole, StopsWithWhatStoppedItAndTheConsolesMessage) {
        Failure::different_lengths,
        0,
        {},
-       "there are 2 molar masses and 1 weight ratios"},
+       "there are 2 molar masses and 1 weight ratio"},
       {"no components",
        {{}, {}},
        Failure::no_components,
@@ -121,7 +123,7 @@ TEST(WeightToMole, StopsWithWhatStoppedItAndTheConsolesMessage) {
        Failure::too_large,
        0,
        {},
-       "Integer overflow when calculating the amount of memory to allocate"},
+       "too many components: 23172, where at most 23171 can be converted"},
   };
   for (const Case& c : cases) {
     const Conversion result = weight_to_mole(c.input.molar_masses, c.input.weight_ratios);
@@ -214,6 +216,119 @@ TEST(WeightToMole, ATraceTheSolveCannotResolveComesWithTheDirectQuotient) {
   EXPECT_NE(trace.message.find("the direct quotient gives"), std::string::npos) << trace.message;
   // The ratio itself stays the console's.
   EXPECT_GT(std::fabs(result.mole_ratio[0] - exact), 0x1p-20 * exact);
+}
+
+// Rows of one batch, each as weight_to_mole converts it alone: ordinary mixtures, rows
+// with notes, and rows that stop (the workspace serves the next row all the same).
+TEST(WeightToMoleRows, EachRowIsTheSingleConversionBitForBit) {
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
+  std::mt19937_64 generator(seed);
+  struct Case {
+    std::size_t n;
+    bool massless_pair;  // components 2 and 3 of molar mass 0: rows stop but for row 2
+    std::size_t stops;
+  };
+  for (const Case c : {Case{1, false, 0}, Case{3, false, 1}, Case{3, true, 11}, Case{20, false, 1}}) {
+    const std::size_t n = c.n;
+    std::vector<double> masses = random_mixture(generator, n).molar_masses;
+    if (n > 1) {
+      masses[1] = 0;  // a note on every row; with no weight either, a row that stops
+    }
+    if (c.massless_pair) {
+      masses[2] = 0;
+    }
+    std::vector<std::vector<double>> rows;
+    for (int k = 0; k < 12; ++k) {
+      rows.push_back(random_mixture(generator, n).weight_ratios);
+    }
+    if (n > 1) {
+      rows[2].assign(n, 0.0);  // sums to zero: NaN ratios and a note
+      rows[4][n - 1] = -0.25;  // a negative weight: a note
+      rows[6][0] = 1e-19;      // below what the solve resolves
+      rows[8][1] = 0;          // component 2 has neither mass nor weight: a stop
+    }
+    std::vector<double> weights;
+    for (const std::vector<double>& row : rows) {
+      weights.insert(weights.end(), row.begin(), row.end());
+    }
+    std::vector<double> mole_ratio(weights.size(), -1.0);
+    std::vector<double> weight_ratio(weights.size(), -1.0);
+    const BatchConversion batch = weight_to_mole_rows(masses, weights, mole_ratio, weight_ratio);
+    ASSERT_TRUE(batch.ok()) << batch.message;
+    std::vector<RowNote> expected_notes;
+    std::size_t expected_failures = 0;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      SCOPED_TRACE("n = " + std::to_string(n) + ", row " + std::to_string(row));
+      const Conversion alone = weight_to_mole(masses, rows[row]);
+      const auto from = static_cast<std::ptrdiff_t>(row * n);
+      const auto to = static_cast<std::ptrdiff_t>(row * n + n);
+      const std::vector<double> got_x(mole_ratio.begin() + from, mole_ratio.begin() + to);
+      const std::vector<double> got_w(weight_ratio.begin() + from, weight_ratio.begin() + to);
+      if (alone.ok()) {
+        EXPECT_TRUE(same_bits(got_x, alone.mole_ratio));
+        EXPECT_TRUE(same_bits(got_w, alone.weight_ratio));
+      } else {
+        EXPECT_TRUE(std::all_of(got_x.begin(), got_x.end(), [](double x) { return std::isnan(x); }));
+        EXPECT_TRUE(std::all_of(got_w.begin(), got_w.end(), [](double w) { return std::isnan(w); }));
+        const auto failure = std::find_if(batch.failures.begin(), batch.failures.end(),
+                                          [row](const RowFailure& f) { return f.row == row; });
+        ASSERT_NE(failure, batch.failures.end());
+        ++expected_failures;
+        EXPECT_EQ(failure->failure, alone.failure);
+        EXPECT_EQ(failure->zero_pivot_step, alone.zero_pivot_step);
+        EXPECT_EQ(failure->singular_components, alone.singular_components);
+        EXPECT_EQ(failure->message, alone.message);
+      }
+      for (const Note& note : alone.notes) {
+        expected_notes.push_back({row, note});
+      }
+    }
+    SCOPED_TRACE("n = " + std::to_string(n));
+    EXPECT_EQ(batch.failures.size(), expected_failures);
+    EXPECT_EQ(expected_failures, c.stops);
+    ASSERT_EQ(batch.notes.size(), expected_notes.size());
+    for (std::size_t i = 0; i < expected_notes.size(); ++i) {
+      EXPECT_EQ(batch.notes[i].row, expected_notes[i].row);
+      EXPECT_EQ(batch.notes[i].note.kind, expected_notes[i].note.kind);
+      EXPECT_EQ(batch.notes[i].note.component, expected_notes[i].note.component);
+      EXPECT_EQ(batch.notes[i].note.message, expected_notes[i].note.message);
+    }
+    EXPECT_GE(batch.notes.size(), n > 1 ? rows.size() + 2 : 0U) << "rows meant to carry notes carry none";
+  }
+}
+
+TEST(WeightToMoleRows, AShapeOrSizeThatCannotBeConvertedStopsTheWholeBatch) {
+  struct Case {
+    const char* name;
+    std::size_t components;
+    std::size_t weights;
+    std::size_t results;
+    Failure failure;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a row cut short", 3, 7, 7, Failure::different_lengths,
+       "7 weight ratios are not a whole number of rows of 3 molar masses"},
+      {"results of another size", 2, 4, 6, Failure::different_lengths,
+       "the results take 4 numbers each, not 6 and 6"},
+      {"no components", 0, 0, 0, Failure::no_components,
+       "the number of components must be at least 1, found 0"},
+      {"beyond the largest count", max_components + 1U, 0, 0, Failure::too_large,
+       "too many components: 23172, where at most 23171 can be converted"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<double> masses(c.components, 10.0);
+    const std::vector<double> weights(c.weights, 0.5);
+    std::vector<double> mole_ratio(c.results, -1.0);
+    std::vector<double> weight_ratio(c.results, -1.0);
+    const BatchConversion batch = weight_to_mole_rows(masses, weights, mole_ratio, weight_ratio);
+    EXPECT_EQ(batch.failure, c.failure) << c.name;
+    EXPECT_EQ(batch.message, c.message) << c.name;
+    EXPECT_TRUE(batch.notes.empty() && batch.failures.empty()) << c.name;
+    EXPECT_TRUE(std::all_of(mole_ratio.begin(), mole_ratio.end(), [](double x) { return x == -1; }))
+        << c.name << ": written to";
+  }
 }
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
