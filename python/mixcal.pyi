@@ -1,6 +1,6 @@
 """A mixture's composition from weight ratios to mole ratios, with the console's digits."""
 
-from typing import Final, Sequence, Union
+from typing import Final, Sequence, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -12,6 +12,9 @@ class SingularSystemError(ValueError):
 
     step: int
     components: list[int]
+
+class TooManyComponentsError(ValueError, MemoryError):
+    """More components than the largest system converted (MAX_COMPONENTS)."""
 
 class ConversionWarning(UserWarning):
     """A note on a value of the input or of the result."""
@@ -28,8 +31,28 @@ class Note:
     @property
     def message(self) -> str: ...
 
+class RowNote(Note):
+    """A note on one row of a batch."""
+
+    @property
+    def row(self) -> int: ...
+
+class RowFailure:
+    """A row of a batch that stopped; its ratios are NaN."""
+
+    @property
+    def row(self) -> int: ...
+    @property
+    def kind(self) -> str: ...
+    @property
+    def step(self) -> int: ...
+    @property
+    def components(self) -> list[int]: ...
+    @property
+    def message(self) -> str: ...
+
 class Conversion:
-    """The result of weight_to_mole."""
+    """The result of weight_to_mole for one mixture."""
 
     @property
     def mole_ratio(self) -> npt.NDArray[np.float64]: ...
@@ -38,8 +61,33 @@ class Conversion:
     @property
     def notes(self) -> list[Note]: ...
 
+class BatchConversion:
+    """The result of weight_to_mole for many mixtures, one a row."""
+
+    @property
+    def mole_ratio(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def weight_ratio(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def ok(self) -> npt.NDArray[np.bool_]: ...
+    @property
+    def notes(self) -> list[RowNote]: ...
+    @property
+    def failures(self) -> list[RowFailure]: ...
+
+@overload
 def weight_to_mole(
     molar_masses: Union[Sequence[float], npt.ArrayLike],
-    weight_ratios: Union[Sequence[float], npt.ArrayLike],
-) -> Conversion:
-    """Converts the weight ratios of n components with the given molar masses to mole ratios."""
+    weight_ratios: Sequence[float],
+) -> Conversion: ...
+@overload
+def weight_to_mole(
+    molar_masses: Union[Sequence[float], npt.ArrayLike],
+    weight_ratios: Sequence[Sequence[float]],
+) -> BatchConversion: ...
+@overload
+def weight_to_mole(
+    molar_masses: Union[Sequence[float], npt.ArrayLike],
+    weight_ratios: npt.ArrayLike,
+) -> Union[Conversion, BatchConversion]:
+    """Converts weight ratios (one mixture, or one a row) to mole ratios."""

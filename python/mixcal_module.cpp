@@ -1,21 +1,28 @@
 // The Python module `mixcal`: the library's weight_to_mole on sequences and NumPy
-// arrays, its ratios as NumPy arrays, its stops as exceptions and its notes as
-// warnings as well as data.
+// arrays, one mixture or many (one a row), its ratios as NumPy arrays, its stops as
+// exceptions and its notes as warnings as well as data.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "built_for.h"
 #include "mixcal/mixcal.h"
 
 namespace py = pybind11;
 
 namespace {
 
+// An array of doubles in C order: NumPy hands over a float64 array that is one as it
+// is, without a copy, and converts anything else once.
 using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 const char* kind_name(mixcal::NoteKind kind) {
@@ -36,27 +43,99 @@ const char* kind_name(mixcal::NoteKind kind) {
   return "unknown";
 }
 
-// The argument as a one-dimensional array of doubles, or a ValueError naming it.
-std::vector<double> as_doubles(const py::handle& values, const char* name) {
+const char* failure_name(mixcal::Failure failure) {
+  switch (failure) {
+    case mixcal::Failure::zero_pivot:
+      return "zero_pivot";
+    case mixcal::Failure::storage_refused:
+      return "storage_refused";
+    default:
+      return "other";
+  }
+}
+
+// "1 note", "2 notes".
+std::string counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The argument as an array of doubles of one dimension (or, where `rows_allowed`, two),
+// or a ValueError naming it.
+Doubles as_doubles(const py::handle& values, const char* name, bool rows_allowed) {
   // A null array, with the error cleared, when NumPy cannot make one of doubles.
-  const Doubles array = Doubles::ensure(values);
+  Doubles array = Doubles::ensure(values);
   if (!array) {
     throw py::value_error(std::string(name) + " must be a sequence of numbers");
   }
-  if (array.ndim() != 1) {
-    throw py::value_error(std::string(name) + " must be one-dimensional, not of dimension " +
-                          std::to_string(array.ndim()));
+  if (array.ndim() != 1 && !(rows_allowed && array.ndim() == 2)) {
+    throw py::value_error(std::string(name) + " must be " +
+                          (rows_allowed ? "one- or two-dimensional" : "one-dimensional") +
+                          ", not of dimension " + std::to_string(array.ndim()));
   }
-  return {array.data(), array.data() + array.size()};
+  return array;
 }
+
+std::span<const double> span_of(const Doubles& array) {
+  return {array.data(), static_cast<std::size_t>(array.size())};
+}
+
+// The result of one mixture, its arrays made once.
+struct PyConversion {
+  py::array_t<double> mole_ratio;
+  py::array_t<double> weight_ratio;
+  std::vector<mixcal::Note> notes;
+};
+
+// The result of many mixtures: row i of each array is mixture i.
+struct PyBatch {
+  py::array_t<double> mole_ratio;
+  py::array_t<double> weight_ratio;
+  py::array_t<bool> ok;
+  std::vector<mixcal::RowNote> notes;
+  std::vector<mixcal::RowFailure> failures;
+};
 
 py::array_t<double> as_array(const std::vector<double>& values) {
   return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
 }
 
+PyObject* too_many_components_error = nullptr;
+
+// What stopped a whole conversion, as a Python exception.
+[[noreturn]] void raise_stop(mixcal::Failure failure, const std::string& message) {
+  switch (failure) {
+    case mixcal::Failure::too_large:
+      PyErr_SetString(too_many_components_error, message.c_str());
+      throw py::error_already_set();
+    case mixcal::Failure::storage_refused:
+      PyErr_SetString(PyExc_MemoryError, message.c_str());
+      throw py::error_already_set();
+    default:
+      throw py::value_error(message);
+  }
+}
+
+void warn(PyObject* category, const std::string& message) {
+  // Level 1: the line of Python that called, this function having no frame.
+  if (PyErr_WarnEx(category, message.c_str(), 1) != 0) {
+    throw py::error_already_set();
+  }
+}
+
 }  // namespace
 
 PYBIND11_MODULE(mixcal, module) {
+  // NumPy is imported here, so that a Python without it says so when mixcal is
+  // imported, and which Python the module was built for.
+  try {
+    py::module_::import("numpy");
+  } catch (py::error_already_set& missing) {
+    throw std::runtime_error(
+        std::string("mixcal needs NumPy, which this Python cannot import (") + missing.what() +
+        "). The module was built for " MIXCAL_PYTHON_BUILT_FOR
+        "; install NumPy for the Python you run (python3-numpy on Debian) or run that one.");
+  }
+
   module.doc() =
       "A mixture's composition from weight ratios (mass fractions) to mole ratios, with the\n"
       "digits of the mixcal console program: every value is the double the console prints\n"
@@ -64,13 +143,31 @@ PYBIND11_MODULE(mixcal, module) {
       ">>> import mixcal\n"
       ">>> air = mixcal.weight_to_mole([28.0134, 31.9988, 39.948], [0.7552, 0.2314, 0.0134])\n"
       ">>> air.mole_ratio.round(4)\n"
-      "array([0.7809, 0.2095, 0.0097])\n";
+      "array([0.7809, 0.2095, 0.0097])\n\n"
+      "Many mixtures of the same components at once, one a row:\n\n"
+      ">>> batch = mixcal.weight_to_mole([28.0134, 31.9988], [[0.75, 0.25], [0.5, 0.5]])\n"
+      ">>> batch.mole_ratio.round(4)\n"
+      "array([[0.7741, 0.2259],\n"
+      "       [0.5332, 0.4668]])\n";
 
   static py::exception<void> singular(module, "SingularSystemError", PyExc_ValueError);
   singular.doc() =
       "The system for the mole ratios has no unique solution (a zero pivot). A ValueError;\n"
       "`step` is the elimination step (from 1), `components` the components (from 1)\n"
       "whose input made the system singular, when the input shows them.";
+  // Both a ValueError (an argument beyond a limit) and, as it was first raised, a
+  // MemoryError.
+  const py::tuple too_many_bases = py::make_tuple(py::handle(PyExc_ValueError),
+                                                  py::handle(PyExc_MemoryError));
+  too_many_components_error = PyErr_NewExceptionWithDoc(
+      "mixcal.TooManyComponentsError",
+      "More components than the largest system converted (MAX_COMPONENTS). A ValueError and a\n"
+      "MemoryError.",
+      too_many_bases.ptr(), nullptr);
+  if (too_many_components_error == nullptr) {
+    throw py::error_already_set();
+  }
+  module.attr("TooManyComponentsError") = py::handle(too_many_components_error);
   static py::exception<void> warning(module, "ConversionWarning", PyExc_UserWarning);
   warning.doc() = "A note on a value of the input or of the result; see Conversion.notes.";
 
@@ -89,70 +186,174 @@ PYBIND11_MODULE(mixcal, module) {
         return "<mixcal.Note " + std::string(kind_name(note.kind)) + ": " + note.message + ">";
       });
 
-  py::class_<mixcal::Conversion>(module, "Conversion", "The result of weight_to_mole.")
+  py::class_<mixcal::RowNote>(module, "RowNote", "A note on one row of a batch.")
+      .def_readonly("row", &mixcal::RowNote::row, "the row (from 0)")
       .def_property_readonly(
-          "mole_ratio",
-          [](const mixcal::Conversion& conversion) { return as_array(conversion.mole_ratio); },
-          "the mole ratios, component 1 first (a new float64 array)")
+          "kind", [](const mixcal::RowNote& note) { return kind_name(note.note.kind); },
+          "as Note.kind")
       .def_property_readonly(
-          "weight_ratio",
-          [](const mixcal::Conversion& conversion) { return as_array(conversion.weight_ratio); },
-          "the weight ratios normalised by their sum (a new float64 array)")
-      .def_readonly("notes", &mixcal::Conversion::notes,
+          "component", [](const mixcal::RowNote& note) { return note.note.component; },
+          "as Note.component")
+      .def_property_readonly(
+          "value", [](const mixcal::RowNote& note) { return note.note.value; }, "as Note.value")
+      .def_property_readonly(
+          "message", [](const mixcal::RowNote& note) { return note.note.message; },
+          "the note in words")
+      .def("__repr__", [](const mixcal::RowNote& note) {
+        return "<mixcal.RowNote row " + std::to_string(note.row) + ", " +
+               kind_name(note.note.kind) + ": " + note.note.message + ">";
+      });
+
+  py::class_<mixcal::RowFailure>(module, "RowFailure",
+                                 "A row of a batch that stopped; its ratios are NaN.")
+      .def_readonly("row", &mixcal::RowFailure::row, "the row (from 0)")
+      .def_property_readonly(
+          "kind", [](const mixcal::RowFailure& failure) { return failure_name(failure.failure); },
+          "zero_pivot (as SingularSystemError) or storage_refused (as MemoryError)")
+      .def_readonly("step", &mixcal::RowFailure::zero_pivot_step,
+                    "the elimination step (from 1) of a zero pivot")
+      .def_readonly("components", &mixcal::RowFailure::singular_components,
+                    "the components (from 1) whose input made the system singular, if shown")
+      .def_readonly("message", &mixcal::RowFailure::message, "what stopped it, in words")
+      .def("__repr__", [](const mixcal::RowFailure& failure) {
+        return "<mixcal.RowFailure row " + std::to_string(failure.row) + ": " + failure.message +
+               ">";
+      });
+
+  py::class_<PyConversion>(module, "Conversion", "The result of weight_to_mole for one mixture.")
+      .def_readonly("mole_ratio", &PyConversion::mole_ratio,
+                    "the mole ratios, component 1 first (float64 array)")
+      .def_readonly("weight_ratio", &PyConversion::weight_ratio,
+                    "the weight ratios normalised by their sum (float64 array)")
+      .def_readonly("notes", &PyConversion::notes,
                     "notes on values of the input or of the result (list of Note)")
-      .def("__repr__", [](const mixcal::Conversion& conversion) {
-        return "<mixcal.Conversion of " + std::to_string(conversion.mole_ratio.size()) +
-               " components, " + std::to_string(conversion.notes.size()) + " notes>";
+      .def("__repr__", [](const PyConversion& conversion) {
+        return "<mixcal.Conversion of " +
+               counted(static_cast<std::size_t>(conversion.mole_ratio.size()), "component",
+                       "components") +
+               ", " + counted(conversion.notes.size(), "note", "notes") + ">";
+      });
+
+  py::class_<PyBatch>(module, "BatchConversion",
+                      "The result of weight_to_mole for many mixtures, one a row.")
+      .def_readonly("mole_ratio", &PyBatch::mole_ratio,
+                    "the mole ratios, a row a mixture (float64 array); NaN in a row that stopped")
+      .def_readonly("weight_ratio", &PyBatch::weight_ratio,
+                    "the weight ratios normalised by their row's sum (float64 array)")
+      .def_readonly("ok", &PyBatch::ok, "whether each row was converted (bool array)")
+      .def_readonly("notes", &PyBatch::notes,
+                    "notes on values of the input or of the result (list of RowNote)")
+      .def_readonly("failures", &PyBatch::failures,
+                    "the rows that stopped, with why (list of RowFailure)")
+      .def("__repr__", [](const PyBatch& batch) {
+        return "<mixcal.BatchConversion of " +
+               counted(static_cast<std::size_t>(batch.ok.size()), "mixture", "mixtures") + " of " +
+               counted(static_cast<std::size_t>(batch.mole_ratio.shape(1)), "component",
+                       "components") +
+               ", " + counted(batch.notes.size(), "note", "notes") + ", " +
+               counted(batch.failures.size(), "row", "rows") + " stopped>";
       });
 
   module.attr("MAX_COMPONENTS") = mixcal::max_components;
 
   module.def(
       "weight_to_mole",
-      [](const py::object& molar_masses, const py::object& weight_ratios) {
-        const std::vector<double> masses = as_doubles(molar_masses, "molar_masses");
-        const std::vector<double> weights = as_doubles(weight_ratios, "weight_ratios");
-        mixcal::Conversion conversion;
-        {
-          // The solve touches no Python object: other threads run meanwhile.
-          const py::gil_scoped_release unlocked;
-          conversion = mixcal::weight_to_mole(masses, weights);
-        }
-        switch (conversion.failure) {
-          case mixcal::Failure::none:
-            break;
-          case mixcal::Failure::too_large:
-          case mixcal::Failure::storage_refused:
-            PyErr_SetString(PyExc_MemoryError, conversion.message.c_str());
-            throw py::error_already_set();
-          case mixcal::Failure::zero_pivot: {
+      [](const py::object& molar_masses, const py::object& weight_ratios) -> py::object {
+        const Doubles masses = as_doubles(molar_masses, "molar_masses", false);
+        const Doubles weights = as_doubles(weight_ratios, "weight_ratios", true);
+        if (weights.ndim() == 1) {
+          mixcal::Conversion conversion;
+          {
+            // The solve touches no Python object: other threads run meanwhile.
+            const py::gil_scoped_release unlocked;
+            conversion = mixcal::weight_to_mole(span_of(masses), span_of(weights));
+          }
+          if (conversion.failure == mixcal::Failure::zero_pivot) {
             py::object error = py::handle(singular.ptr())(conversion.message);
             error.attr("step") = conversion.zero_pivot_step;
             error.attr("components") = conversion.singular_components;
             PyErr_SetObject(singular.ptr(), error.ptr());
             throw py::error_already_set();
           }
-          default:
-            throw py::value_error(conversion.message);
-        }
-        for (const mixcal::Note& note : conversion.notes) {
-          // Level 1: the line of Python that called, this function having no frame.
-          if (PyErr_WarnEx(warning.ptr(), note.message.c_str(), 1) != 0) {
-            throw py::error_already_set();
+          if (!conversion.ok()) {
+            raise_stop(conversion.failure, conversion.message);
           }
+          for (const mixcal::Note& note : conversion.notes) {
+            warn(warning.ptr(), note.message);
+          }
+          return py::cast(PyConversion{as_array(conversion.mole_ratio),
+                                       as_array(conversion.weight_ratio),
+                                       std::move(conversion.notes)});
         }
-        return conversion;
+
+        const py::ssize_t rows = weights.shape(0);
+        const py::ssize_t n = weights.shape(1);
+        if (n != masses.size()) {
+          throw py::value_error("weight_ratios has rows of " +
+                                counted(static_cast<std::size_t>(n), "number", "numbers") +
+                                " and there are " +
+                                counted(static_cast<std::size_t>(masses.size()), "molar mass",
+                                        "molar masses"));
+        }
+        PyBatch batch{py::array_t<double>({rows, n}), py::array_t<double>({rows, n}),
+                      py::array_t<bool>(rows), {}, {}};
+        mixcal::BatchConversion converted;
+        {
+          const std::span<double> mole_ratio(batch.mole_ratio.mutable_data(),
+                                             static_cast<std::size_t>(rows * n));
+          const std::span<double> weight_ratio(batch.weight_ratio.mutable_data(),
+                                               static_cast<std::size_t>(rows * n));
+          const py::gil_scoped_release unlocked;
+          converted = mixcal::weight_to_mole_rows(span_of(masses), span_of(weights), mole_ratio,
+                                                  weight_ratio);
+        }
+        if (!converted.ok()) {
+          raise_stop(converted.failure, converted.message);
+        }
+        bool* const ok = batch.ok.mutable_data();
+        std::fill(ok, ok + rows, true);
+        for (const mixcal::RowFailure& failure : converted.failures) {
+          ok[failure.row] = false;
+        }
+        // One warning for the notes and one for the stops, not one a row.
+        if (!converted.notes.empty()) {
+          const mixcal::RowNote& first = converted.notes.front();
+          const bool one = converted.notes.size() == 1;
+          warn(warning.ptr(), counted(converted.notes.size(), "note", "notes") +
+                                  (one ? " (see .notes), on row " : " (see .notes), the first on row ") +
+                                  std::to_string(first.row) + ": " + first.note.message);
+        }
+        if (!converted.failures.empty()) {
+          const mixcal::RowFailure& first = converted.failures.front();
+          const std::string of_rows = " of " + std::to_string(rows) + " stopped, ";
+          warn(warning.ptr(),
+               converted.failures.size() == 1
+                   ? "row " + std::to_string(first.row) + of_rows +
+                         "its ratios NaN (see .failures): " + first.message
+                   : std::to_string(converted.failures.size()) + " rows" + of_rows +
+                         "their ratios NaN (see .failures), the first row " +
+                         std::to_string(first.row) + ": " + first.message);
+        }
+        batch.notes = std::move(converted.notes);
+        batch.failures = std::move(converted.failures);
+        return py::cast(std::move(batch));
       },
       py::arg("molar_masses"), py::arg("weight_ratios"),
-      "weight_to_mole(molar_masses, weight_ratios) -> Conversion\n\n"
-      "Converts the weight ratios of n components with the given molar masses (two\n"
-      "sequences or one-dimensional arrays of n numbers) to mole ratios. The weight ratios\n"
-      "are normalised by their sum; component 1 is the reference of the linear system\n"
-      "solved in extended precision. Values without physical meaning (a molar mass of 0,\n"
-      "a negative weight) are computed with all the same and named in `notes`, each also\n"
-      "issued as a ConversionWarning.\n\n"
+      "weight_to_mole(molar_masses, weight_ratios) -> Conversion | BatchConversion\n\n"
+      "Converts the weight ratios of n components with the given molar masses (a sequence\n"
+      "or one-dimensional array of n numbers) to mole ratios. The weight ratios are\n"
+      "normalised by their sum; component 1 is the reference of the linear system solved\n"
+      "in extended precision. Values without physical meaning (a molar mass of 0, a\n"
+      "negative weight) are computed with all the same and named in `notes`, each also\n"
+      "issued as a ConversionWarning. A float64 array in C order is read where it is,\n"
+      "without a copy.\n\n"
+      "With `weight_ratios` of two dimensions (m rows of n numbers), converts each row as\n"
+      "a mixture of its own and returns a BatchConversion: m x n arrays, the notes with\n"
+      "their row, and the rows that stopped (a zero pivot) in `failures` with NaN ratios\n"
+      "and False in `ok`, the other rows converted all the same. One ConversionWarning\n"
+      "then stands for all the notes, and one for all the stops.\n\n"
       "Raises ValueError for input of the wrong shape or fewer than one component,\n"
-      "SingularSystemError (a ValueError) when the system has no unique solution, and\n"
-      "MemoryError when the storage is refused or n exceeds MAX_COMPONENTS, with the\n"
-      "console program's message.");
+      "SingularSystemError (a ValueError) when the system of one mixture has no unique\n"
+      "solution, TooManyComponentsError (a ValueError and a MemoryError) when n exceeds\n"
+      "MAX_COMPONENTS, and MemoryError when the storage is refused.");
 }

@@ -105,7 +105,9 @@ def test_lists_tuples_and_arrays_give_the_same_bits():
 @pytest.mark.parametrize(
     "masses, weights, error, message",
     [
-        ([10, 20], [1], ValueError, "there are 2 molar masses and 1 weight ratios"),
+        ([10, 20], [1], ValueError, "there are 2 molar masses and 1 weight ratio"),
+        ([10, 20], [[1, 1, 1]], ValueError, "weight_ratios has rows of 3 numbers and there are 2 molar masses"),
+        ([10, 20], np.ones((2, 2, 2)), ValueError, "weight_ratios must be one- or two-dimensional, not of dimension 3"),
         ([], [], ValueError, "the number of components must be at least 1, found 0"),
         ([[10, 20]], [[1, 1]], ValueError, "molar_masses must be one-dimensional"),
         (5.0, 1.0, ValueError, "molar_masses must be one-dimensional, not of dimension 0"),
@@ -120,8 +122,14 @@ def test_lists_tuples_and_arrays_give_the_same_bits():
         (
             [10.0] * (mixcal.MAX_COMPONENTS + 1),
             [1.0] * (mixcal.MAX_COMPONENTS + 1),
-            MemoryError,
-            "Integer overflow when calculating the amount of memory to allocate",
+            mixcal.TooManyComponentsError,
+            "too many components: 23172, where at most 23171 can be converted",
+        ),
+        (
+            [10.0] * (mixcal.MAX_COMPONENTS + 1),
+            np.ones((4, mixcal.MAX_COMPONENTS + 1)),
+            mixcal.TooManyComponentsError,
+            "too many components: 23172, where at most 23171 can be converted",
         ),
     ],
 )
@@ -131,6 +139,11 @@ def test_what_stops_a_conversion_is_raised_with_the_consoles_message(masses, wei
         with pytest.raises(error) as raised:
             mixcal.weight_to_mole(masses, weights)
     assert str(raised.value).startswith(message)
+
+
+def test_too_many_components_is_both_a_value_error_and_the_memory_error_it_was():
+    assert issubclass(mixcal.TooManyComponentsError, ValueError)
+    assert issubclass(mixcal.TooManyComponentsError, MemoryError)
 
 
 def test_a_singular_system_names_its_step_and_components():
@@ -164,15 +177,91 @@ def test_notes_are_data_and_warnings():
     assert trace[0].value == pytest.approx(exact, rel=2**-30)
 
 
+def test_a_batch_gives_each_rows_single_conversion_bit_for_bit():
+    rng = np.random.default_rng(11)
+    for n in (1, 3, 20):
+        masses = rng.uniform(1, 500, n)
+        weights = rng.uniform(0, 1, (40, n))
+        if n > 1:
+            masses[1] = 0  # a note on every row
+            weights[5, 1] = 0  # neither mass nor weight: row 5 stops
+            weights[9] = 0  # weights that sum to zero
+            weights[17, 0] = 1e-19  # below what the solve resolves
+        with warnings.catch_warnings(record=True) as issued:
+            warnings.simplefilter("always")
+            batch = mixcal.weight_to_mole(masses, weights)
+        assert batch.mole_ratio.shape == batch.weight_ratio.shape == (40, n)
+        notes, stopped = [], []
+        for row in range(40):
+            try:
+                with warnings.catch_warnings():
+                    warnings.simplefilter("ignore", mixcal.ConversionWarning)
+                    alone = mixcal.weight_to_mole(masses, weights[row])
+            except mixcal.SingularSystemError as error:
+                stopped.append((row, "zero_pivot", error.step, error.components, str(error)))
+                assert np.isnan(batch.mole_ratio[row]).all() and np.isnan(batch.weight_ratio[row]).all()
+                assert not batch.ok[row]
+                continue
+            assert batch.ok[row]
+            assert batch.mole_ratio[row].tobytes() == alone.mole_ratio.tobytes()
+            assert batch.weight_ratio[row].tobytes() == alone.weight_ratio.tobytes()
+            notes += [(row, note.kind, note.component, note.message) for note in alone.notes]
+        assert stopped == [(f.row, f.kind, f.step, f.components, f.message) for f in batch.failures]
+        assert [(row, kind, components) for row, kind, _, components, _ in stopped] == (
+            [(5, "zero_pivot", [2])] if n > 1 else []
+        )
+        batch_notes = [(note.row, note.kind, note.component, note.message) for note in batch.notes]
+        # the notes of a stopped row are those of its input
+        assert [note for note in batch_notes if note[0] != 5] == notes
+        assert len(issued) == (2 if n > 1 else 0)  # one warning for the notes, one for the stops
+        if n > 1:
+            assert str(issued[0].message).startswith(f"{len(batch.notes)} notes (see .notes), the first on row 0: ")
+            assert str(issued[1].message).startswith("row 5 of 40 stopped, its ratios NaN (see .failures): zero pivot")
+
+
 def test_a_csv_batch_with_numpy(tmp_path):
     table = tmp_path / "batches.csv"
     table.write_text("N2,O2,Ar\n0.7552,0.2314,0.0134\n0.5,0.5,0\n")
     masses = np.array([28.0134, 31.9988, 39.948])
     weights = np.loadtxt(table, delimiter=",", skiprows=1)
-    moles = np.array([mixcal.weight_to_mole(masses, row).mole_ratio for row in weights])
+    moles = mixcal.weight_to_mole(masses, weights).mole_ratio
     assert moles.shape == (2, 3)
     np.testing.assert_allclose(moles.sum(axis=1), 1.0, rtol=1e-15)
     assert moles[1, 2] == 0.0
+    # an empty table is an empty result
+    assert mixcal.weight_to_mole(masses, np.empty((0, 3))).mole_ratio.shape == (0, 3)
+
+
+def test_arrays_are_read_in_place_and_results_made_once():
+    import tracemalloc
+
+    masses = np.array([28.0134, 31.9988, 39.948])
+    weights = np.random.default_rng(5).uniform(0, 1, (200_000, 3))
+    results = 2 * weights.nbytes  # the two result arrays
+    for given, copied in ((weights, 0), (np.asfortranarray(weights), weights.nbytes)):
+        tracemalloc.start()
+        batch = mixcal.weight_to_mole(masses, given)
+        peak = tracemalloc.get_traced_memory()[1]
+        tracemalloc.stop()
+        assert results + copied <= peak < results + copied + weights.nbytes // 4, given.flags
+        assert batch.mole_ratio is batch.mole_ratio
+    single = mixcal.weight_to_mole(masses, weights[0])
+    assert single.mole_ratio is single.mole_ratio and single.weight_ratio is single.weight_ratio
+
+
+def test_without_numpy_the_import_says_so(tmp_path):
+    import subprocess
+    import sys
+
+    fake = tmp_path / "numpy"
+    fake.mkdir()
+    (fake / "__init__.py").write_text("raise ModuleNotFoundError(\"No module named 'numpy'\")\n")
+    module_dir = pathlib.Path(mixcal.__file__).parent
+    env = dict(os.environ, PYTHONPATH=f"{tmp_path}{os.pathsep}{module_dir}")
+    run = subprocess.run([sys.executable, "-c", "import mixcal"], env=env, capture_output=True, text=True)
+    assert run.returncode != 0
+    assert "ImportError: mixcal needs NumPy, which this Python cannot import" in run.stderr
+    assert "The module was built for " in run.stderr
 
 
 def test_threads_convert_at_once():
