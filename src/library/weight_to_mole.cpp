@@ -50,8 +50,12 @@ void note_input_values(const ConversionWorkspace& workspace, Conversion& result)
   for (std::int32_t i = 1; i <= workspace.molar_weight_array.size; ++i) {
     const double molar_mass = workspace.molar_weight_array(i);
     const double weight_ratio = workspace.weight_ratio_array(i, 1);
+    const std::vector<ValueFault> faults = component_value_faults(molar_mass, weight_ratio);
+    if (faults.empty()) {
+      continue;
+    }
     const std::string of_component = " of component " + std::to_string(i) + " is ";
-    for (const ValueFault fault : component_value_faults(molar_mass, weight_ratio)) {
+    for (const ValueFault fault : faults) {
       switch (fault) {
         case ValueFault::molar_mass_not_positive:
           add_note(result, NoteKind::molar_mass_not_positive, i,
@@ -91,6 +95,9 @@ void note_unresolved_ratios(const ConversionWorkspace& workspace, Conversion& re
   const MoleRatioTrust trust = assess_mole_ratios(workspace);
   for (std::size_t at = 0; at < trust.ratio.size(); ++at) {
     const RatioTrust& ratio = trust.ratio[at];
+    if (ratio.doubt == RatioDoubt::none) {
+      continue;
+    }
     const auto component = static_cast<std::int32_t>(at + 1);
     const std::string name =
         "component " + std::to_string(component) + ": mole ratio " + digits_of(result.mole_ratio[at]);
