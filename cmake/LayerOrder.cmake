@@ -1,5 +1,6 @@
 # The layers of src/, each with the folders its files may include from: its own and
-# those below it. The conversion uses the solver (linalg); the library the conversion;
+# those below it. The conversion uses the solver (linalg); the library the conversion
+# and the formulas (chemistry), which use nothing;
 # the console's messages and report the conversion's findings on the values, which
 # they word (never the solver itself); main.cpp everything. A file
 # that includes from a layer above its own, or from one beside it, fails the
@@ -8,7 +9,8 @@
 set(mixcal_layer_order
   "linalg: linalg"
   "conversion: linalg conversion"
-  "library: linalg conversion mixcal"
+  "chemistry: chemistry"
+  "library: linalg conversion chemistry library mixcal"
   "console/terminal: console/terminal"
   "console/format: console/terminal console/format"
   "console/input: console/terminal console/format console/input"

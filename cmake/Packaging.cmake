@@ -60,7 +60,7 @@ else()
     # solver beneath it) and a package configuration for find_package(mixcal).
     include(CMakePackageConfigHelpers)
     set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/mixcal)
-    install(TARGETS mixcal_library mixcal_conversion mixcal_linalg EXPORT mixcalTargets
+    install(TARGETS mixcal_library mixcal_conversion mixcal_linalg mixcal_chemistry EXPORT mixcalTargets
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
     install(FILES include/mixcal/mixcal.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mixcal)
     install(EXPORT mixcalTargets NAMESPACE mixcal:: DESTINATION ${config_dir})

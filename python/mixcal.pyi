@@ -2,6 +2,8 @@
 
 from typing import Final, Sequence, Union, overload
 
+MolarMasses = Union[Sequence[Union[float, str]], npt.ArrayLike]
+
 import numpy as np
 import numpy.typing as npt
 
@@ -60,6 +62,8 @@ class Conversion:
     def weight_ratio(self) -> npt.NDArray[np.float64]: ...
     @property
     def notes(self) -> list[Note]: ...
+    @property
+    def mean_molar_mass(self) -> float: ...
 
 class BatchConversion:
     """The result of weight_to_mole for many mixtures, one a row."""
@@ -77,17 +81,26 @@ class BatchConversion:
 
 @overload
 def weight_to_mole(
-    molar_masses: Union[Sequence[float], npt.ArrayLike],
+    molar_masses: MolarMasses,
     weight_ratios: Sequence[float],
 ) -> Conversion: ...
 @overload
 def weight_to_mole(
-    molar_masses: Union[Sequence[float], npt.ArrayLike],
+    molar_masses: MolarMasses,
     weight_ratios: Sequence[Sequence[float]],
 ) -> BatchConversion: ...
 @overload
 def weight_to_mole(
-    molar_masses: Union[Sequence[float], npt.ArrayLike],
+    molar_masses: MolarMasses,
     weight_ratios: npt.ArrayLike,
 ) -> Union[Conversion, BatchConversion]:
     """Converts weight ratios (one mixture, or one a row) to mole ratios."""
+
+def mole_to_weight(molar_masses: MolarMasses, mole_ratios: npt.ArrayLike) -> Conversion:
+    """Converts mole ratios to weight ratios, w(i) = x(i) M(i) / sum x(j) M(j)."""
+
+def molar_mass(formula: str) -> float:
+    """The molar mass (g/mol) of a formula from IUPAC's standard atomic weights (2021)."""
+
+def composition(formula: str) -> list[tuple[str, float, float]]:
+    """(symbol, atoms per formula unit, mass fraction) for each element of a formula."""

@@ -39,6 +39,10 @@ const char* kind_name(mixcal::NoteKind kind) {
       return "trace";
     case mixcal::NoteKind::rounding_residue:
       return "rounding_residue";
+    case mixcal::NoteKind::negative_mole_ratio:
+      return "negative_mole_ratio";
+    case mixcal::NoteKind::mole_ratios_sum_to_zero:
+      return "mole_ratios_sum_to_zero";
   }
   return "unknown";
 }
@@ -75,6 +79,66 @@ Doubles as_doubles(const py::handle& values, const char* name, bool rows_allowed
   return array;
 }
 
+// A formula's molar mass, or a ValueError with what could not be read and where.
+mixcal::FormulaMass read_formula_or_raise(const std::string& formula, const std::string& which) {
+  mixcal::FormulaMass mass = mixcal::molar_mass(formula);
+  if (!mass.ok()) {
+    throw py::value_error(which + mass.error);
+  }
+  return mass;
+}
+
+// Molar masses given as numbers, formulas or both: a list like [18.015, "C2H5OH"].
+Doubles as_molar_masses(const py::handle& values) {
+  if (py::isinstance<py::str>(values)) {
+    throw py::value_error("molar_masses must be a sequence of numbers or formulas, not one string");
+  }
+  py::object items = py::reinterpret_borrow<py::object>(values);
+  if (py::isinstance<py::array>(values)) {
+    const char kind = py::reinterpret_borrow<py::array>(values).dtype().kind();
+    if (kind != 'U' && kind != 'O' && kind != 'S') {
+      return as_doubles(values, "molar_masses", false);
+    }
+    items = items.attr("tolist")();
+  }
+  if (!py::isinstance<py::sequence>(items)) {
+    return as_doubles(values, "molar_masses", false);
+  }
+  const py::sequence sequence = py::reinterpret_borrow<py::sequence>(items);
+  bool formulas = false;
+  for (const py::handle item : sequence) {
+    formulas = formulas || py::isinstance<py::str>(item);
+  }
+  if (!formulas) {
+    return as_doubles(values, "molar_masses", false);
+  }
+  std::vector<double> masses;
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const py::object item = sequence[i];
+    if (py::isinstance<py::str>(item)) {
+      // A number written as text ("31.998", as a CSV file gives it) is that number.
+      if (PyObject* number = PyFloat_FromString(item.ptr())) {
+        masses.push_back(PyFloat_AsDouble(number));
+        Py_DECREF(number);
+        continue;
+      }
+      PyErr_Clear();
+      const std::string formula = item.cast<std::string>();
+      masses.push_back(read_formula_or_raise(
+          formula, "molar_masses[" + std::to_string(i) + "], \"" + formula + "\": ")
+                           .molar_mass);
+    } else {
+      try {
+        masses.push_back(py::float_(item).cast<double>());
+      } catch (const py::error_already_set&) {
+        throw py::value_error("molar_masses[" + std::to_string(i) +
+                              "] is neither a number nor a formula");
+      }
+    }
+  }
+  return Doubles(static_cast<py::ssize_t>(masses.size()), masses.data());
+}
+
 std::span<const double> span_of(const Doubles& array) {
   return {array.data(), static_cast<std::size_t>(array.size())};
 }
@@ -84,6 +148,7 @@ struct PyConversion {
   py::array_t<double> mole_ratio;
   py::array_t<double> weight_ratio;
   std::vector<mixcal::Note> notes;
+  double mean_molar_mass;
 };
 
 // The result of many mixtures: row i of each array is mixture i.
@@ -227,6 +292,9 @@ PYBIND11_MODULE(mixcal, module) {
                     "the weight ratios normalised by their sum (float64 array)")
       .def_readonly("notes", &PyConversion::notes,
                     "notes on values of the input or of the result (list of Note)")
+      .def_readonly("mean_molar_mass", &PyConversion::mean_molar_mass,
+                    "the mixture's mean molar mass, sum x(i) M(i) = 1 / sum w(i) / M(i), within\n"
+                    "a relative (2n + 2) 2**-53 for positive masses and ratios of 0 or more")
       .def("__repr__", [](const PyConversion& conversion) {
         return "<mixcal.Conversion of " +
                counted(static_cast<std::size_t>(conversion.mole_ratio.size()), "component",
@@ -256,10 +324,29 @@ PYBIND11_MODULE(mixcal, module) {
 
   module.attr("MAX_COMPONENTS") = mixcal::max_components;
 
+  // One mixture's result: its stop raised, its notes warned of, its arrays made once.
+  static const auto finish = [](mixcal::Conversion conversion) {
+    if (conversion.failure == mixcal::Failure::zero_pivot) {
+      py::object error = py::handle(singular.ptr())(conversion.message);
+      error.attr("step") = conversion.zero_pivot_step;
+      error.attr("components") = conversion.singular_components;
+      PyErr_SetObject(singular.ptr(), error.ptr());
+      throw py::error_already_set();
+    }
+    if (!conversion.ok()) {
+      raise_stop(conversion.failure, conversion.message);
+    }
+    for (const mixcal::Note& note : conversion.notes) {
+      warn(warning.ptr(), note.message);
+    }
+    return PyConversion{as_array(conversion.mole_ratio), as_array(conversion.weight_ratio),
+                        std::move(conversion.notes), conversion.mean_molar_mass};
+  };
+
   module.def(
       "weight_to_mole",
       [](const py::object& molar_masses, const py::object& weight_ratios) -> py::object {
-        const Doubles masses = as_doubles(molar_masses, "molar_masses", false);
+        const Doubles masses = as_molar_masses(molar_masses);
         const Doubles weights = as_doubles(weight_ratios, "weight_ratios", true);
         if (weights.ndim() == 1) {
           mixcal::Conversion conversion;
@@ -268,22 +355,7 @@ PYBIND11_MODULE(mixcal, module) {
             const py::gil_scoped_release unlocked;
             conversion = mixcal::weight_to_mole(span_of(masses), span_of(weights));
           }
-          if (conversion.failure == mixcal::Failure::zero_pivot) {
-            py::object error = py::handle(singular.ptr())(conversion.message);
-            error.attr("step") = conversion.zero_pivot_step;
-            error.attr("components") = conversion.singular_components;
-            PyErr_SetObject(singular.ptr(), error.ptr());
-            throw py::error_already_set();
-          }
-          if (!conversion.ok()) {
-            raise_stop(conversion.failure, conversion.message);
-          }
-          for (const mixcal::Note& note : conversion.notes) {
-            warn(warning.ptr(), note.message);
-          }
-          return py::cast(PyConversion{as_array(conversion.mole_ratio),
-                                       as_array(conversion.weight_ratio),
-                                       std::move(conversion.notes)});
+          return py::cast(finish(std::move(conversion)));
         }
 
         const py::ssize_t rows = weights.shape(0);
@@ -355,5 +427,48 @@ PYBIND11_MODULE(mixcal, module) {
       "Raises ValueError for input of the wrong shape or fewer than one component,\n"
       "SingularSystemError (a ValueError) when the system of one mixture has no unique\n"
       "solution, TooManyComponentsError (a ValueError and a MemoryError) when n exceeds\n"
-      "MAX_COMPONENTS, and MemoryError when the storage is refused.");
+      "MAX_COMPONENTS, and MemoryError when the storage is refused.\n\n"
+      "Molar masses may be given as formulas: weight_to_mole([\"N2\", \"O2\", \"Ar\"], ...).");
+
+  module.def(
+      "mole_to_weight",
+      [](const py::object& molar_masses, const py::object& mole_ratios) {
+        const Doubles masses = as_molar_masses(molar_masses);
+        const Doubles moles = as_doubles(mole_ratios, "mole_ratios", false);
+        return finish(mixcal::mole_to_weight(span_of(masses), span_of(moles)));
+      },
+      py::arg("molar_masses"), py::arg("mole_ratios"),
+      "mole_to_weight(molar_masses, mole_ratios) -> Conversion\n\n"
+      "Converts the mole ratios of n components with the given molar masses (numbers or\n"
+      "formulas) to weight ratios, w(i) = x(i) M(i) / sum x(j) M(j), each within a relative\n"
+      "(n + 2) 2**-53 for positive masses and ratios of 0 or more. `mole_ratio` holds the\n"
+      "mole ratios normalised by their sum. Notes and errors as weight_to_mole's.");
+
+  module.def(
+      "molar_mass",
+      [](const std::string& formula) { return read_formula_or_raise(formula, "").molar_mass; },
+      py::arg("formula"),
+      "molar_mass(formula) -> float\n\n"
+      "The molar mass (g/mol) of a formula from IUPAC's standard atomic weights of 2021,\n"
+      "abridged to five significant figures: the exact sum of count x weight, rounded once\n"
+      "(\"H2O\" gives the double nearest 18.015). Symbols with integer or decimal counts\n"
+      "(\"Fe0.95O\"), groups in ( ) and [ ] (\"Ca3(PO4)2\"), hydrate parts after \"·\", \".\"\n"
+      "or \"*\" (\"CuSO4·5H2O\"); blanks are ignored. Raises ValueError saying what could not\n"
+      "be read and its column: an unknown symbol, one in small letters, an element without a\n"
+      "standard atomic weight, an unbalanced bracket, a count of 0, a dot that could be a\n"
+      "decimal point or a hydrate's.");
+
+  module.def(
+      "composition",
+      [](const std::string& formula) {
+        py::list elements;
+        for (const mixcal::ElementShare& share : read_formula_or_raise(formula, "").composition) {
+          elements.append(py::make_tuple(share.symbol, share.count, share.mass_fraction));
+        }
+        return elements;
+      },
+      py::arg("formula"),
+      "composition(formula) -> list[tuple[str, float, float]]\n\n"
+      "The formula's elements in order of first appearance: (symbol, atoms per formula\n"
+      "unit, mass fraction). Raises ValueError as molar_mass does.");
 }

@@ -18,8 +18,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mixcal {
@@ -45,6 +47,8 @@ enum class NoteKind {
                               // solve resolves: `value` then gives a better estimate, if any
   rounding_residue,           // a weight ratio of 0 with a mole ratio that is not 0: the exact
                               // value is 0 and the mole ratio is the solve's rounding error
+  negative_mole_ratio,        // mole_to_weight: no physical meaning
+  mole_ratios_sum_to_zero,    // mole_to_weight: they cannot be normalised
 };
 
 struct Note {
@@ -66,6 +70,12 @@ struct Conversion {
   // What stopped it, in words (the console's, where it meets the same stop); empty when
   // none.
   std::string message;
+  // The mixture's mean molar mass, sum x(i) M(i) = 1 / sum w(i) / M(i), in the units of
+  // the molar masses; NaN when stopped. From weight ratios: 1 / sum (w(i) / M(i)) with
+  // the normalised weights; from mole ratios: sum x(i) M(i) / sum x(i). Either is within
+  // a relative (2n + 2) 2^-53 of the exact value of its input, for positive molar masses
+  // and ratios of 0 or more.
+  double mean_molar_mass = std::numeric_limits<double>::quiet_NaN();
 
   bool ok() const { return failure == Failure::none; }
 };
@@ -78,6 +88,40 @@ struct Conversion {
 // `weight_ratio` are empty.
 Conversion weight_to_mole(std::span<const double> molar_masses,
                           std::span<const double> weight_ratios);
+
+// Converts the mole ratios of n components with the given molar masses to weight ratios:
+// w(i) = x(i) M(i) / sum x(j) M(j), in double arithmetic. `mole_ratio` holds the mole
+// ratios normalised by their sum, `weight_ratio` the result; each weight ratio is within
+// a relative (n + 2) 2^-53 of the exact value of its input for positive molar masses and
+// mole ratios of 0 or more. Notes name molar masses that are not positive numbers and
+// negative mole ratios and mole ratios that sum to zero; failures are different_lengths, no_components and too_large.
+Conversion mole_to_weight(std::span<const double> molar_masses,
+                          std::span<const double> mole_ratios);
+
+// One element of a formula.
+struct ElementShare {
+  std::string symbol;
+  double count = 0;          // atoms per formula unit (the double nearest the count)
+  double mass_fraction = 0;  // of the formula's molar mass
+};
+
+// A formula's molar mass from the standard atomic weights (IUPAC 2021, abridged to five
+// significant figures), or why it cannot be read.
+struct FormulaMass {
+  double molar_mass = 0;  // g/mol: the exact sum of count x weight, rounded once to double
+  std::vector<ElementShare> composition;  // in order of first appearance
+  std::string error;        // what could not be read and where: empty when read
+  std::int32_t column = 0;  // of the error, counting characters from 1; 0 for the whole
+  bool ok() const { return error.empty(); }
+};
+
+// Reads a formula: element symbols with integer or decimal counts ("Fe0.95O"), groups
+// in ( ) and [ ] with counts ("Ca3(PO4)2"), hydrate and adduct parts joined by "·", "."
+// or "*" with a leading count ("CuSO4·5H2O"); blanks are ignored. An unknown symbol, a
+// symbol in small letters, an element without a standard atomic weight (Tc, Pm, Po...),
+// an unbalanced bracket, a count of 0 and a "." that could be a decimal point or a
+// hydrate's dot ("CuSO4.5H2O": write "·" or "*") are errors, never guessed.
+FormulaMass molar_mass(std::string_view formula);
 
 // The largest number of components accepted, as in the console program.
 inline constexpr std::int32_t max_components = 23171;

@@ -15,23 +15,12 @@
 #include "conversion/mole_ratio_trust.h"
 #include "conversion/singular_system.h"
 #include "conversion/value_faults.h"
+#include "library/library_words.h"
 #include "mixcal/mixcal.h"
 
 namespace mixcal {
 
 namespace {
-
-// The fewest significant digits (at most 17) that read back as the same double.
-std::string digits_of(double value) {
-  char buffer[40];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    if (std::strtod(buffer, nullptr) == value || !std::isfinite(value)) {
-      break;
-    }
-  }
-  return buffer;
-}
 
 Conversion stopped(Failure failure, std::string message) {
   Conversion result;
@@ -54,25 +43,14 @@ void note_input_values(const ConversionWorkspace& workspace, Conversion& result)
     if (faults.empty()) {
       continue;
     }
-    const std::string of_component = " of component " + std::to_string(i) + " is ";
     for (const ValueFault fault : faults) {
-      switch (fault) {
-        case ValueFault::molar_mass_not_positive:
-          add_note(result, NoteKind::molar_mass_not_positive, i,
-                   "the molar mass" + of_component + digits_of(molar_mass) +
-                       ", which is not a positive number: the ratios have no physical meaning");
-          break;
-        case ValueFault::molar_mass_too_small:
-          add_note(result, NoteKind::molar_mass_too_small, i,
-                   "the molar mass" + of_component + digits_of(molar_mass) +
-                       ", too small to compute with (below 2.2e-308): its ratios to the other "
-                       "molar masses may not be numbers");
-          break;
-        case ValueFault::negative_weight_ratio:
-          add_note(result, NoteKind::negative_weight_ratio, i,
-                   "the weight ratio" + of_component + digits_of(weight_ratio) +
-                       ", which is negative: the ratios have no physical meaning");
-          break;
+      if (fault == ValueFault::negative_weight_ratio) {
+        add_note(result, NoteKind::negative_weight_ratio, i,
+                 "the weight ratio of component " + std::to_string(i) + " is " +
+                     digits_of(weight_ratio) +
+                     ", which is negative: the ratios have no physical meaning");
+      } else {
+        result.notes.push_back(molar_mass_note(fault, i, molar_mass));
       }
     }
   }
@@ -126,14 +104,8 @@ void note_unresolved_ratios(const ConversionWorkspace& workspace, Conversion& re
 
 // The workspace for `count` components, or why it cannot be had.
 Failure obtain_for(std::size_t count, ConversionWorkspace& workspace, std::string& message) {
-  if (count == 0) {
-    message = "the number of components must be at least 1, found 0";
-    return Failure::no_components;
-  }
-  if (count > static_cast<std::size_t>(max_components)) {
-    message = "too many components: " + std::to_string(count) + ", where at most " +
-              std::to_string(max_components) + " can be converted";
-    return Failure::too_large;
+  if (const Failure failure = count_refused(count, message); failure != Failure::none) {
+    return failure;
   }
   switch (obtain_workspace(static_cast<std::int32_t>(count), workspace)) {
     case StorageStatus::obtained:
@@ -175,12 +147,12 @@ void convert_mixture(ConversionWorkspace& workspace, std::span<const double> mol
   const double* weight_ratio = workspace.weight_ratio_array.column_data(1);
   result.mole_ratio.assign(mole_ratio, mole_ratio + n);
   result.weight_ratio.assign(weight_ratio, weight_ratio + n);
+  double moles_per_mass = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    moles_per_mass += weight_ratio[i] / molar_masses[static_cast<std::size_t>(i)];
+  }
+  result.mean_molar_mass = 1 / moles_per_mass;
   note_unresolved_ratios(workspace, result);
-}
-
-// "1 weight ratio", "2 weight ratios".
-std::string counted(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace

@@ -111,7 +111,8 @@ def test_lists_tuples_and_arrays_give_the_same_bits():
         ([], [], ValueError, "the number of components must be at least 1, found 0"),
         ([[10, 20]], [[1, 1]], ValueError, "molar_masses must be one-dimensional"),
         (5.0, 1.0, ValueError, "molar_masses must be one-dimensional, not of dimension 0"),
-        (["ten"], [1], ValueError, "molar_masses must be a sequence of numbers"),
+        ([{}], [1], ValueError, "molar_masses must be a sequence of numbers"),
+        (["ten"], [1], ValueError, 'molar_masses[0], "ten": column 1: "te" is not an element\'s symbol'),
         (
             [18, 0, 46],
             [0.5, 0, 0.5],
@@ -286,3 +287,47 @@ def test_the_module_documents_itself():
     assert "ValueError" in mixcal.weight_to_mole.__doc__
     stubs = pathlib.Path(mixcal.__file__).with_name("mixcal.pyi")
     assert "def weight_to_mole" in stubs.read_text()
+
+
+def test_formulas_give_molar_masses_and_stand_for_them():
+    # the library's parser: the same doubles, its messages as ValueError
+    assert mixcal.molar_mass("H2O") == 18.015
+    assert mixcal.molar_mass("C2H5OH") == 46.069
+    assert mixcal.molar_mass("CuSO4·5H2O") == 249.677
+    assert mixcal.composition("H2O")[0][:2] == ("H", 2.0)
+    assert sum(share[2] for share in mixcal.composition("Ca3(PO4)2")) == pytest.approx(1, rel=1e-15)
+    with pytest.raises(ValueError, match=r'^column 1: "co" is not an element\'s symbol'):
+        mixcal.molar_mass("co")
+    with pytest.raises(ValueError, match=r"^column 6: \"4.5\" could be a count of 4.5"):
+        mixcal.composition("CuSO4.5H2O")
+
+    air = ["N2", "O2", "Ar", "CO2"]
+    by_formula = mixcal.weight_to_mole(air, [75.52, 23.14, 1.29, 0.05])
+    by_number = mixcal.weight_to_mole([28.014, 31.998, 39.95, 44.009], [75.52, 23.14, 1.29, 0.05])
+    assert by_formula.mole_ratio.tobytes() == by_number.mole_ratio.tobytes()
+    mixed = mixcal.weight_to_mole(np.array(["N2", "31.998"], dtype=object), [0.75, 0.25])
+    assert mixed.mole_ratio.tolist() == mixcal.weight_to_mole([28.014, 31.998], [0.75, 0.25]).mole_ratio.tolist()
+    batch = mixcal.weight_to_mole(air, [[75.52, 23.14, 1.29, 0.05], [78, 21, 1, 0]])
+    assert batch.mole_ratio[0].tobytes() == by_formula.mole_ratio.tobytes()
+    with pytest.raises(ValueError, match=r'^molar_masses\[1\], "Xx": column 1: "Xx" is not'):
+        mixcal.weight_to_mole(["N2", "Xx"], [1, 1])
+    with pytest.raises(ValueError, match="not one string"):
+        mixcal.weight_to_mole("N2", [1])
+    with pytest.raises(ValueError, match=r"^molar_masses\[1\] is neither a number nor a formula"):
+        mixcal.weight_to_mole(["N2", None], [1, 1])
+
+
+def test_the_reverse_conversion_and_the_mean_molar_mass():
+    masses = [28.014, 31.998, 39.95, 44.009]
+    weights = np.array([75.52, 23.14, 1.29, 0.05])
+    forward = mixcal.weight_to_mole(masses, weights)
+    back = mixcal.mole_to_weight(masses, forward.mole_ratio)
+    np.testing.assert_allclose(back.weight_ratio, weights / weights.sum(), rtol=1e-14)
+    np.testing.assert_allclose(back.mole_ratio, forward.mole_ratio, rtol=1e-15)
+    assert forward.mean_molar_mass == pytest.approx(1 / np.sum(weights / weights.sum() / masses), rel=1e-15)
+    assert back.mean_molar_mass == pytest.approx(forward.mean_molar_mass, rel=1e-14)
+    assert mixcal.mole_to_weight(["H2O"], [1]).mean_molar_mass == 18.015
+    with pytest.warns(mixcal.ConversionWarning, match="mole ratio of component 2 is -1, which is negative"):
+        mixcal.mole_to_weight([18, 46], [2, -1])
+    with pytest.raises(ValueError, match="there are 2 molar masses and 1 mole ratio"):
+        mixcal.mole_to_weight([18, 46], [1])

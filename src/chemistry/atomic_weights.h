@@ -1,0 +1,30 @@
+#pragma once
+
+// The elements and their standard atomic weights, as data/atomic_weights.txt gives them
+// (IUPAC's abridged table of 2021, five significant figures).
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "chemistry/exact_decimal.h"
+
+namespace mixcal {
+
+struct Element {
+  std::string_view symbol;
+  std::int32_t number;
+  std::uint64_t weight_units;  // the weight in units of 10^-4 g/mol; 0: none
+  std::string_view weight;     // as the table gives it, "-" for none
+
+  bool has_standard_weight() const { return weight_units != 0; }
+  ExactDecimal standard_weight() const { return {weight_units, 4}; }
+};
+
+// Every element, by atomic number.
+std::span<const Element> elements();
+
+// The element with this symbol (case as written), or nullptr.
+const Element* element_with_symbol(std::string_view symbol);
+
+}  // namespace mixcal

@@ -1,0 +1,28 @@
+#pragma once
+
+// Non-negative decimals held exactly, for sums of counts times atomic weights that are
+// rounded to double once, at the end.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mixcal {
+
+// mantissa x 10^-scale, kept with no trailing zero in the mantissa while scale > 0.
+struct ExactDecimal {
+  std::uint64_t mantissa = 0;
+  std::int32_t scale = 0;
+};
+
+// a x b, a + b; empty where the result does not fit in 64 bits of mantissa.
+std::optional<ExactDecimal> times(ExactDecimal a, ExactDecimal b);
+std::optional<ExactDecimal> plus(ExactDecimal a, ExactDecimal b);
+
+// The double nearest to `value` (ties to even).
+double nearest_double(ExactDecimal value);
+
+// "0.95", "12", "1.008".
+std::string decimal_text(ExactDecimal value);
+
+}  // namespace mixcal

@@ -1,0 +1,36 @@
+#pragma once
+
+// Chemical formulas read into counts of each element: symbols with integer or decimal
+// counts (Fe0.95O), groups in ( ) and [ ] with a count after them, and hydrate or adduct
+// parts joined by a dot ("·", "⋅", "." or "*") with a count before them (CuSO4·5H2O);
+// blanks are ignored. What cannot be read is said with its column, never guessed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chemistry/atomic_weights.h"
+#include "chemistry/exact_decimal.h"
+
+namespace mixcal {
+
+struct ElementCount {
+  const Element* element;
+  ExactDecimal count;
+};
+
+struct FormulaReading {
+  std::vector<ElementCount> elements;  // in order of first appearance, counts summed
+  std::string error;                   // "column 3: ...", empty when the formula was read
+  std::int32_t column = 0;             // where the error is (from 1; 0 for the whole formula)
+};
+
+FormulaReading read_formula(std::string_view formula);
+
+// The exact sum of count x standard atomic weight over the elements of a formula read
+// without error; empty when it exceeds what is held exactly (absurdly large counts).
+std::optional<ExactDecimal> formula_weight(const FormulaReading& reading);
+
+}  // namespace mixcal

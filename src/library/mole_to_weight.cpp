@@ -1,0 +1,65 @@
+// The reverse conversion, mole ratios to weight ratios: a quotient of sums, in double
+// arithmetic, with the notes weight_to_mole gives on the same kinds of value.
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <string>
+
+#include "conversion/value_faults.h"
+#include "library/library_words.h"
+#include "mixcal/mixcal.h"
+
+namespace mixcal {
+
+Conversion mole_to_weight(std::span<const double> molar_masses,
+                          std::span<const double> mole_ratios) {
+  Conversion result;
+  result.mean_molar_mass = std::numeric_limits<double>::quiet_NaN();
+  if (molar_masses.size() != mole_ratios.size()) {
+    result.failure = Failure::different_lengths;
+    result.message = "there are " + counted(molar_masses.size(), "molar mass", "molar masses") +
+                     " and " + counted(mole_ratios.size(), "mole ratio", "mole ratios");
+    return result;
+  }
+  if (const Failure failure = count_refused(molar_masses.size(), result.message);
+      failure != Failure::none) {
+    result.failure = failure;
+    return result;
+  }
+  const std::size_t n = molar_masses.size();
+  double mole_total = 0;
+  double mass_total = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double M = molar_masses[i];
+    const double x = mole_ratios[i];
+    const auto component = static_cast<std::int32_t>(i + 1);
+    for (const ValueFault fault : component_value_faults(M, x)) {
+      if (fault == ValueFault::negative_weight_ratio) {
+        result.notes.push_back({NoteKind::negative_mole_ratio, component, 0,
+                                "the mole ratio of component " + std::to_string(component) +
+                                    " is " + digits_of(x) +
+                                    ", which is negative: the ratios have no physical meaning"});
+      } else {
+        result.notes.push_back(molar_mass_note(fault, component, M));
+      }
+    }
+    mole_total += x;
+    mass_total += x * M;
+  }
+  if (mole_total == 0) {
+    result.notes.push_back({NoteKind::mole_ratios_sum_to_zero, 0, 0,
+                            "the mole ratios sum to zero, so they cannot be normalised: the "
+                            "ratios are undefined"});
+  }
+  result.mole_ratio.resize(n);
+  result.weight_ratio.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    result.mole_ratio[i] = mole_ratios[i] / mole_total;
+    result.weight_ratio[i] = mole_ratios[i] * molar_masses[i] / mass_total;
+  }
+  result.mean_molar_mass = mass_total / mole_total;
+  return result;
+}
+
+}  // namespace mixcal
