@@ -2,10 +2,10 @@
 
 from typing import Final, Sequence, Union, overload
 
-MolarMasses = Union[Sequence[Union[float, str]], npt.ArrayLike]
-
 import numpy as np
 import numpy.typing as npt
+
+MolarMasses = Union[Sequence[Union[float, str]], npt.ArrayLike]
 
 MAX_COMPONENTS: Final[int]
 
