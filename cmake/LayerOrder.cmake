@@ -11,6 +11,7 @@ set(mixcal_layer_order
   "conversion: linalg conversion"
   "chemistry: chemistry"
   "library: linalg conversion chemistry library mixcal"
+  "page: page mixcal"
   "console/terminal: console/terminal"
   "console/format: console/terminal console/format"
   "console/input: console/terminal console/format console/input"

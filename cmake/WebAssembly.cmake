@@ -2,9 +2,17 @@
 # (createMixcal) that build/wasm/run-mixcal and the web page's worker each call with
 # their own standard streams. The page, build/wasm/web/, is index.html, its script, the
 # worker's script, mixcal.js and mixcal.wasm: nothing from other sites.
+# The page also reads formulas with the library, from an instance that never runs main().
+# Reading a formula takes microseconds at any size: it is compiled for size, so that the
+# page stays within its budget.
+target_sources(mixcal PRIVATE src/page/formula_export.cpp)
+set_source_files_properties(src/page/formula_export.cpp PROPERTIES COMPILE_OPTIONS -Os)
+target_compile_options(mixcal_chemistry PRIVATE -Os)
+target_link_libraries(mixcal PRIVATE mixcal_library)
 target_link_options(mixcal PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createMixcal -sENVIRONMENT=web,worker,node
-  "-sEXPORTED_RUNTIME_METHODS=['FS']")
+  "-sEXPORTED_FUNCTIONS=['_main','_mixcal_formula_mass']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")
 set_target_properties(mixcal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/web)
 
 configure_file(web/index.html ${PROJECT_BINARY_DIR}/web/index.html COPYONLY)

@@ -409,6 +409,71 @@
     }
   });
 
+  // ---- The molar mass of a formula, read by the program's own library in a worker of
+  // its own as the person types; the value goes into the answer line only when asked,
+  // so that the program still receives numbers.
+  const formula = { input: $('formula'), mass: $('formula-mass'), use: $('formula-use') };
+  let formulaWorker = null;
+  let formulaAsked = 0;    // the id of the latest formula sent
+  let formulaShown = 0;    // the id of the formula whose answer is shown
+  let formulaValue = '';   // the latest formula's molar mass, as the answer line takes it
+  function percent(share) {
+    return `${(share * 100).toFixed(2)} %`;
+  }
+  function showFormula(answer) {
+    if (answer.error !== undefined) {
+      formulaValue = '';
+      formula.mass.textContent = answer.error;
+    } else {
+      // The shortest digits that read back as the same double.
+      formulaValue = String(answer.molar_mass);
+      const elements = answer.composition
+        .map(([symbol, count, share]) => `${symbol} ${count} (${percent(share)})`).join(', ');
+      formula.mass.textContent = `${formulaValue} g/mol: ${elements}`;
+    }
+    formula.use.disabled = formulaValue === '';
+  }
+  formula.input.addEventListener('input', () => {
+    formulaAsked += 1;
+    const text = formula.input.value;
+    if (text.trim() === '' || program === null) {
+      formulaValue = '';
+      formula.mass.textContent = '';
+      formula.use.disabled = true;
+      return;
+    }
+    if (formulaWorker === null) {
+      formulaWorker = new Worker(workerUrl);
+      formulaWorker.onmessage = (event) => {
+        if (event.data.id !== formulaAsked) return;  // an answer overtaken by typing
+        showFormula(event.data.formula);
+        formulaShown = event.data.id;
+      };
+    }
+    formulaWorker.postMessage({ formula: text, id: formulaAsked, module: program });
+  });
+  // Into the answer line after what is typed there, then on to it.
+  function useFormula() {
+    if (formulaValue === '') return;
+    const typed = view.line.value;
+    view.line.value = typed + (typed === '' || /\s$/.test(typed) ? '' : ' ') + formulaValue + ' ';
+    view.line.focus();
+    view.line.setSelectionRange(view.line.value.length, view.line.value.length);
+  }
+  formula.use.addEventListener('click', useFormula);
+  formula.input.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      useFormula();
+    }
+  });
+  // For tests: settles once the latest formula typed has its answer shown.
+  window.mixcalFormulaShown = () => new Promise((resolve) => {
+    const check = () => (formulaShown === formulaAsked || formula.input.value.trim() === ''
+      ? resolve() : setTimeout(check, 10));
+    check();
+  });
+
   // For tests and scripts that drive the page: settles once the program has read
   // everything sent so far and waits for more, or has ended.
   window.mixcalIdle = () => window.mixcalReady.then(() => (idle() ? undefined

@@ -115,10 +115,35 @@ function start(module) {
   }).catch((error) => postMessage({ failed: String(error && error.message || error) }));
 }
 
+// A worker for formulas instead of a run: the program instantiated without running its
+// main(), asked for each formula's molar mass as the person types it.
+let formulas = null;
+function readFormula(module, id, text) {
+  if (formulas === null) {
+    formulas = createMixcal({
+      noInitialRun: true,
+      print: () => {},
+      printErr: () => {},
+      instantiateWasm: (imports, ready) => {
+        WebAssembly.instantiate(module, imports).then((instance) => ready(instance, module));
+        return {};
+      },
+    });
+  }
+  formulas.then((instance) => {
+    const answer = JSON.parse(instance.ccall('mixcal_formula_mass', 'string', ['string'], [text]));
+    postMessage({ formula: answer, id });
+  }).catch((error) => postMessage({ formula: { error: String(error && error.message || error) }, id }));
+}
+
 onmessage = (event) => {
   const message = event.data;
   if (message.start) {
     start(message.module);
+    return;
+  }
+  if (message.formula !== undefined) {
+    readFormula(message.module, message.id, message.formula);
     return;
   }
   if (message.input || message.text !== undefined) {

@@ -179,8 +179,15 @@ class Reader {
       } else if (is_opening(c.code)) {
         const Char& opening = c;
         const std::size_t opening_at = at_;
+        // Each bracket is a call deeper: a bound keeps any text from exhausting the stack.
+        if (depth_ == max_depth) {
+          fail(opening.column, "brackets nested more than " + std::to_string(max_depth) + " deep");
+          break;
+        }
         ++at_;
+        ++depth_;
         const Counts inner = items(closing_of(opening.code));
+        --depth_;
         if (failed()) {
           break;
         }
@@ -321,8 +328,11 @@ class Reader {
     return value;
   }
 
+  static constexpr int max_depth = 32;
+
   std::string_view formula_;
   std::vector<Char> chars_;
+  int depth_ = 0;
   std::size_t columns_ = 0;
   std::size_t at_ = 0;
   std::string error_;

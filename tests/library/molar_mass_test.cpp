@@ -33,6 +33,7 @@ TEST(MolarMass, IsTheExactSumOfTheTablesWeightsRoundedOnce) {
       {"(Li1.2)(Mn0.8)O2", "84.2764"},   // 8.328 + 43.9504 + 31.998
       {"Co", "58.933"},
       {"CO", "28.010"},
+      {"((((((((((((((((((((((((((((((((H))))))))))))))))))))))))))))))))", "1.0080"},  // 32 deep
   };
   for (const Case& c : cases) {
     const FormulaMass mass = molar_mass(c.formula);
@@ -107,6 +108,8 @@ TEST(MolarMass, SaysWhatCannotBeReadAndWhere) {
        "the dot as \"·\" or \"*\", or the count in brackets with what it counts: (Li1.2)"},
       {"H99999999999999999999", 2, "column 2: a count with more digits than can be held exactly"},
       {"H2\xff", 3, "column 3: the formula is not valid UTF-8 text"},
+      {"(((((((((((((((((((((((((((((((((H)))))))))))))))))))))))))))))))))", 33,
+       "column 33: brackets nested more than 32 deep"},
   };
   for (const Case& c : cases) {
     const FormulaMass mass = molar_mass(c.formula);

@@ -34,8 +34,9 @@ const casesDir = path.join(root, 'tests/e2e/cases');
 const version = execFileSync(path.join(root, 'scripts/version'), { encoding: 'utf8' }).trim();
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-// Everything the page may load, together.
-const pageBudgetBytes = 250000;
+// Everything the page may load, together: 236 KB before the formula reader, 263 KB with
+// it (the library's parser and table in mixcal.wasm, its field in the page's scripts).
+const pageBudgetBytes = 270000;
 
 // A static server on the loopback address for the page's files; it counts the bytes
 // it serves.
@@ -344,6 +345,48 @@ for (const name of names) {
   await idle(page);
   await type(page, ['3', '10 0.2', '20 0.3', '40 0.5', '']);
   compare('three_components', 'after a stop', await shown(page), expected('three_components'));
+  await page.close();
+}
+
+// The molar mass of a formula: shown as it is typed, put into the answer line by Enter
+// or by its button, and sent to the program as the number it is.
+{
+  const { page, laterRequests, errors } = await openPage();
+  const formulaShown = () => page.evaluate(() => window.mixcalFormulaShown());
+  await page.click('#formula');
+  await page.keyboard.type('CuSO4·5H2O');
+  await formulaShown();
+  const hydrate = await textOf(page, 'formula-mass');
+  check('a formula\'s molar mass as it is typed',
+    hydrate === '249.677 g/mol: Cu 1 (25.45 %), S 1 (12.84 %), O 9 (57.67 %), H 10 (4.04 %)', hydrate);
+  await page.fill('#formula', 'co');
+  await formulaShown();
+  const slip = await textOf(page, 'formula-mass');
+  check('a formula that cannot be read says why and where',
+    slip === 'column 1: "co" is not an element\'s symbol: symbols begin with a capital, as in "Co" or "CO"' &&
+    (await page.isDisabled('#formula-use')), slip);
+  await accessibility(page, 'a formula\'s error shown');
+
+  // water and ethanol, half and half by weight, their masses from the field
+  await page.click('#line');
+  await type(page, ['2']);
+  await page.fill('#formula', 'H2O');
+  await formulaShown();
+  await page.focus('#formula');
+  await page.keyboard.press('Enter');
+  check('Enter in the formula field puts its molar mass in the answer line',
+    (await page.inputValue('#line')) === '18.015 ' &&
+    (await page.evaluate(() => document.activeElement.id)) === 'line',
+    `the line holds ${JSON.stringify(await page.inputValue('#line'))}`);
+  await type(page, ['0.5']);
+  await page.fill('#formula', 'C2H5OH');
+  await formulaShown();
+  await page.click('#formula-use');
+  await type(page, ['0.5', '']);
+  compare('water_and_ethanol', 'with molar masses from formulas', await shown(page), expected('water_and_ethanol'));
+  await accessibility(page, 'a formula\'s molar mass shown');
+  check('formulas fetch nothing', laterRequests().length === 0, laterRequests().join(', '));
+  check('formulas raise no error', errors.length === 0, errors.join('; '));
   await page.close();
 }
 
