@@ -240,7 +240,8 @@ PYBIND11_MODULE(mixcal, module) {
       .def_property_readonly(
           "kind", [](const mixcal::Note& note) { return kind_name(note.kind); },
           "molar_mass_not_positive, molar_mass_too_small, negative_weight_ratio,\n"
-          "weight_ratios_sum_to_zero, trace or rounding_residue")
+          "weight_ratios_sum_to_zero, trace, rounding_residue, or from mole_to_weight\n"
+          "negative_mole_ratio or mole_ratios_sum_to_zero")
       .def_readonly("component", &mixcal::Note::component,
                     "the component (from 1), or 0 for a note on the whole mixture")
       .def_readonly("value", &mixcal::Note::value,
