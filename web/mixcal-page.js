@@ -25,6 +25,7 @@
   let sentBlocks = 0;      // input messages posted to this run
   let readBlocks = -1;     // input messages the program had when it last waited
   let sentText = '';       // everything this run was sent, for Edit input
+  let sentAsLatin1 = false;  // sentText is a file's bytes that are not UTF-8, one a character
   let idleWaiters = [];
 
   // Lines sent in this page session, for ArrowUp and ArrowDown: the latest ones.
@@ -136,6 +137,7 @@
     sentBlocks = 0;
     readBlocks = -1;
     sentText = '';
+    sentAsLatin1 = false;
     view.stop.disabled = false;
     const run = new Worker(workerUrl);
     worker = run;
@@ -363,10 +365,20 @@
   $('rerun').addEventListener('click', () => {
     const text = view.editText.value.replace(/\r\n?/g, '\n');
     const end = view.editEnd.checked;
+    // A file that was not UTF-8 goes back as the bytes it was, where it still can.
+    const asLatin1 = sentAsLatin1 && !/[^\x00-\xff]/.test(text);
     view.editor.hidden = true;
     startRun();
     const lineEnd = text.lastIndexOf('\n') + 1;
-    if (end) {
+    if (end && asLatin1) {
+      const bytes = Uint8Array.from(text, (c) => c.charCodeAt(0));
+      echo(text);
+      sentText = text;
+      sentAsLatin1 = true;
+      postInput({ input: bytes }, [bytes.buffer]);
+      sendEnd();
+      view.line.value = '';
+    } else if (end) {
       echo(text);
       if (text !== '') sendText(text);
       sendEnd();
@@ -388,6 +400,19 @@
     if (!file || program === null) return;
     const bytes = new Uint8Array(await file.arrayBuffer());
     startRun();
+    // Kept as text for Edit input: UTF-8 where the file is, else each byte as the
+    // Latin-1 character of that code, which a run again sends back as that byte.
+    try {
+      sentText = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes);
+      sentAsLatin1 = false;
+    } catch (error) {
+      let text = '';
+      for (let at = 0; at < bytes.length; at += 8192) {
+        text += String.fromCharCode.apply(null, bytes.subarray(at, at + 8192));
+      }
+      sentText = text;
+      sentAsLatin1 = true;
+    }
     postInput({ input: bytes }, [bytes.buffer]);
     sendEnd();
   });

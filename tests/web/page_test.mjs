@@ -177,6 +177,23 @@ for (const name of names) {
     await page.setInputFiles('#file', { name: `${name}.txt`, mimeType: 'text/plain', buffer: Buffer.from(input, 'latin1') });
     await page.waitForFunction(() => document.getElementById('status').textContent !== '');
     compare(name, 'file', await shown(page), want);
+    // Edit input then holds the file's text (as UTF-8 where it is, else a character a
+    // byte), ending the input as the file did; run again, it gives the same bytes, but
+    // where a text field cannot hold the file (its carriage returns become line ends).
+    let text = input;
+    try {
+      text = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(Buffer.from(input, 'latin1'));
+    } catch (error) { /* not UTF-8: a character a byte, as read */ }
+    await page.click('#edit');
+    const held = await page.inputValue('#edit-text');
+    check(`${name}: Edit input after a file`, held === text.replace(/\r\n?/g, '\n') &&
+      (await page.isChecked('#edit-end')), JSON.stringify(held.slice(0, 80)));
+    if (!input.includes('\r')) {
+      await page.click('#rerun');
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+      await idle(page);
+      compare(name, 'file edited and run again', await shown(page), want);
+    }
     if (laterRequests().length > 0) fail(name, `requests after load: ${laterRequests()}`);
     await page.close();
   }
