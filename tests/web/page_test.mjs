@@ -402,6 +402,10 @@ for (const name of names) {
   await type(page, ['0.5', '']);
   compare('water_and_ethanol', 'with molar masses from formulas', await shown(page), expected('water_and_ethanol'));
   await accessibility(page, 'a formula\'s molar mass shown');
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.fill('#formula', 'Na2CO3·10H2O');
+  await formulaShown();
+  await accessibility(page, 'a formula\'s molar mass shown at 390 px');
   check('formulas fetch nothing', laterRequests().length === 0, laterRequests().join(', '));
   check('formulas raise no error', errors.length === 0, errors.join('; '));
   await page.close();
