@@ -75,14 +75,14 @@ class Reader {
         fail(static_cast<std::int32_t>(columns_), "the formula is not valid UTF-8 text");
         return false;
       }
-      char32_t code = length == 1 ? byte : byte & (0x7F >> length);
+      char32_t code = static_cast<char32_t>(length == 1 ? byte : byte & (0x7Fu >> length));
       for (std::size_t k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(formula_[i + k]);
         if ((next >> 6) != 2) {
           fail(static_cast<std::int32_t>(columns_), "the formula is not valid UTF-8 text");
           return false;
         }
-        code = (code << 6) | (next & 0x3F);
+        code = (code << 6) | static_cast<char32_t>(next & 0x3Fu);
       }
       if (code != ' ' && code != '\t') {
         chars_.push_back({code, static_cast<std::int32_t>(columns_), formula_.substr(i, length)});
