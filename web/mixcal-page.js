@@ -12,15 +12,20 @@
     console: $('console'), stdout: $('stdout'), stderr: $('stderr'), status: $('status'),
     line: $('line'), notice: $('notice'), progress: $('progress'), stop: $('stop'),
     eof: $('eof'), editor: $('editor'), editText: $('edit-text'), editEnd: $('edit-end'),
+    progressLine: $('progress-line'), progressText: $('progress-text'),
+    runWords: $('run-words'), statusPart: $('status-part'),
   };
 
   // Loaded once with the page: nothing is fetched after, so the page works offline.
   let program = null;      // the compiled mixcal.wasm
   let workerUrl = null;    // mixcal.js and mixcal-worker.js, as one script
 
-  // The run in progress (or the last one).
+  // The run in progress (or the last one). The page's first run begins as the page
+  // opens: what is typed before the program has loaded waits in `pending` and is sent
+  // in order once its worker starts.
   let worker = null;
-  let running = false;     // the program has not exited (nor been stopped)
+  let pending = [];        // messages for a run whose worker has not started yet
+  let running = true;      // the program has not exited (nor been stopped)
   let inputEnded = false;  // end of input was sent
   let sentBlocks = 0;      // input messages posted to this run
   let readBlocks = -1;     // input messages the program had when it last waited
@@ -81,27 +86,71 @@
 
   function showOutput(parts) {
     for (const [stream, text] of parts) {
+      if (stream === 1 && text.includes(' ----------- ')) tableWritten = true;
       (stream === 1 ? view.stdout : view.stderr).append(text);
       appendToConsole(stream === 1 ? 'out' : 'err', text);
     }
   }
 
-  function showProgress(share) {
-    view.progress.hidden = false;
-    view.progress.value = share;
-    view.progress.textContent = `${Math.floor(share * 100)} %`;
+  // ---- Progress: after a quarter of a second without a word from the run, a bar, with
+  // the share of the solve done and the time left, estimated as the terminal does from
+  // the panels done since the first one.
+  let lastHeard = 0;     // when the run last wrote or waited, or was sent input
+  let solve = null;      // {equations, share, elapsed, first: {share, elapsed}} of the solve under way
+
+  function formatDuration(seconds) {
+    const whole = Math.ceil(Math.max(seconds, 0));
+    if (whole < 60) return `${whole} s`;
+    if (whole < 3600) return `${Math.floor(whole / 60)} min ${whole % 60} s`;
+    const minutes = Math.floor((whole % 3600) / 60);
+    return `${Math.floor(whole / 3600)} h ${minutes < 10 ? '0' : ''}${minutes} min`;
   }
 
-  // A run that has neither written nor asked for input for a quarter of a second is
-  // computing: the bar shows it, without a share until the solver tells one.
-  let lastHeard = 0;     // when the run last wrote, waited, told its progress or was sent input
-  setInterval(() => {
-    if (running && !idle() && view.progress.hidden && performance.now() - lastHeard > 250) {
-      view.progress.removeAttribute('value');
-      view.progress.textContent = '';
-      view.progress.hidden = false;
+  function progressWords() {
+    if (solve === null) return 'reading the input';
+    let text = `solving ${solve.equations} equations`;
+    if (solve.first === null) return text;
+    text += `: ${Math.floor(solve.share * 100)} %`;
+    const { first } = solve;
+    if (solve.share > first.share && solve.share < 1) {
+      const secondsPerShare = (solve.elapsed - first.elapsed) / (solve.share - first.share);
+      text += ` (${formatDuration(secondsPerShare * (1 - solve.share))} left)`;
     }
-  }, 100);
+    return text;
+  }
+
+  function drawProgress() {
+    const busy = running && worker !== null && !idle() && performance.now() - lastHeard > 250;
+    if (!busy) {
+      view.progressLine.hidden = true;
+      return;
+    }
+    if (solve !== null && solve.first !== null) {
+      view.progress.value = solve.share;
+    } else {
+      view.progress.removeAttribute('value');
+    }
+    view.progressText.textContent = progressWords();
+    view.progressLine.hidden = false;
+  }
+  setInterval(drawProgress, 100);
+
+  function noteProgress(message) {
+    if (message.progress === 0) {
+      solve = { equations: message.equations, share: 0, elapsed: 0, first: null };
+    } else if (solve !== null) {
+      solve.share = message.progress;
+      solve.elapsed = message.elapsed;
+      if (solve.first === null) solve.first = { share: message.progress, elapsed: message.elapsed };
+    }
+    if (!view.progressLine.hidden) drawProgress();
+  }
+
+  function heard() {
+    lastHeard = performance.now();
+    solve = null;
+    view.progressLine.hidden = true;
+  }
 
   function settle() {
     const waiters = idleWaiters;
@@ -112,63 +161,92 @@
   const idle = () => !running || (!inputEnded && readBlocks === sentBlocks);
 
   // ---- Runs.
-  function finish(statusText, announcement) {
-    running = false;
+  // What the run is doing, in words beside the exit status: "running", "finished" (exit
+  // status 0), "stopped" (by Stop) or "stopped with an error".
+  function showRunState(words, statusText) {
+    view.runWords.textContent = words;
     view.status.textContent = statusText;
+    view.statusPart.hidden = !/^[0-9]+$/.test(statusText);
+  }
+
+  function finish(words, statusText, announcement) {
+    running = false;
+    showRunState(words, statusText);
     $('state-text').textContent = announcement;
-    view.progress.hidden = true;
+    solve = null;
+    view.progressLine.hidden = true;
     view.stop.disabled = true;
     settle();
   }
 
+  // A new run: its view cleared and its state reset. Its worker starts at once when the
+  // program has loaded, else when it has (see startWorker).
   function startRun() {
-    if (program === null) return;  // the page could not load the program
     if (worker !== null) worker.terminate();
+    worker = null;
+    pending = [];
     view.console.textContent = '';
     view.stdout.textContent = '';
     view.stderr.textContent = '';
-    view.status.textContent = '';
+    clearResult();
+    showRunState(program === null ? 'starting' : 'running', '');
     $('state-text').textContent = 'Running.';
     say('');
-    view.progress.hidden = true;
     running = true;
-    lastHeard = performance.now();
+    heard();
     inputEnded = false;
     sentBlocks = 0;
     readBlocks = -1;
     sentText = '';
     sentAsLatin1 = false;
+    if (program !== null) startWorker();
+  }
+
+  function exitWords(status) {
+    return status === 0 ? 'finished' : 'stopped with an error';
+  }
+
+  // The run's worker, given the program and then what was sent before it started.
+  function startWorker() {
     view.stop.disabled = false;
+    showRunState('running', '');
     const run = new Worker(workerUrl);
     worker = run;
     run.onmessage = (event) => {
       if (run !== worker) return;  // a run already stopped or replaced
       const message = event.data;
-      lastHeard = performance.now();
+      if (message.progress !== undefined) {
+        noteProgress(message);
+        return;
+      }
+      heard();
       if (message.output) {
-        view.progress.hidden = true;
         showOutput(message.output);
-      } else if (message.progress !== undefined) {
-        showProgress(message.progress);
       } else if (message.waiting) {
-        view.progress.hidden = true;
         readBlocks = message.received;
+        showResult();
         if (idle()) settle();
-        if (!warmedUp) warmUp();
+        // Only while the person reads the prompt: not with input already on its way.
+        if (!warmedUp && idle()) warmUp();
       } else if (message.exit !== undefined) {
         run.terminate();  // its memory goes at once, not when the next run starts
-        finish(String(message.exit), `The run ended with exit status ${message.exit}.`);
+        showResult();
+        finish(exitWords(message.exit), String(message.exit),
+          `The run ${exitWords(message.exit)}, with exit status ${message.exit}.`);
       } else if (message.failed) {
-        finish('', 'The program failed.');
+        finish('stopped with an error', '', 'The program failed.');
         say('mixcal stopped unexpectedly: ' + message.failed);
       }
     };
     run.onerror = (event) => {
       if (run !== worker) return;
-      finish('', 'The program failed.');
+      finish('stopped with an error', '', 'The program failed.');
       say('mixcal stopped unexpectedly: ' + event.message);
     };
     run.postMessage({ start: true, module: program });
+    const waiting = pending;
+    pending = [];
+    for (const [message, transfer] of waiting) run.postMessage(message, transfer);
   }
 
   // A run nobody sees, started when the page's first run shows its first prompt: the
@@ -202,9 +280,9 @@
   }
 
   function stopRun() {
-    if (!running) return;
+    if (!running || worker === null) return;
     worker.terminate();
-    finish('stopped', 'The run was stopped.');
+    finish('stopped', 'stopped', 'The run was stopped.');
   }
 
   // Sends `text` (lines with their line ends, or a last part without one) to the run.
@@ -214,17 +292,22 @@
     postInput({ text });
   }
 
+  function post(message, transfer = []) {
+    if (worker === null) pending.push([message, transfer]);
+    else worker.postMessage(message, transfer);
+  }
+
   function postInput(message, transfer = []) {
     endWarmUp();
-    lastHeard = performance.now();
+    heard();
     sentBlocks += 1;
-    worker.postMessage(message, transfer);
+    post(message, transfer);
   }
 
   function sendEnd() {
     endWarmUp();
     inputEnded = true;
-    worker.postMessage({ end: true });
+    post({ end: true });
   }
 
   // Whether the run can take more input; if not, says why and what to do.
@@ -434,6 +517,148 @@
     }
   });
 
+  // ---- The result as a table: read from the program's own table and notes, so that it
+  // says nothing the console does not. Rows are in the order of the input (the console
+  // numbers components past 99 as **), and a row's notes are the notes that name its
+  // component.
+  const resultView = {
+    section: $('result'), body: document.querySelector('#result-table tbody'), more: $('result-more'),
+  };
+  const shownRowsLimit = 1000;  // a larger table is in the copy and the download
+  let result = null;            // {rows: [[component, mole, weight, molar, notes]], general: [...]}
+  let resultFrom = '';          // the lengths of the output it was read from
+  let tableWritten = false;     // the run's output holds a table's rule
+
+  function readTable(stdout) {
+    const lines = stdout.split('\n');
+    const rule = (line) => /^ -+ -+ -+ -+$/.test(line);
+    const first = lines.findIndex(rule);
+    if (first < 0 || !rule(lines[first + 2] || '')) return null;
+    const end = lines.findIndex((line, at) => at > first + 2 && rule(line));
+    if (end < 0) return null;
+    const rows = [];
+    for (const line of lines.slice(first + 3, end)) {
+      const values = line.trim().split(/\s+/);
+      if (values.length !== 4) return null;
+      rows.push([String(rows.length + 1), values[1], values[2], values[3], []]);
+    }
+    return rows;
+  }
+
+  // "mixcal: component 3: ..." and "mixcal: input line 4: the molar mass of component 3
+  // is ..." go to row 3; the rest are about the whole table.
+  function readNotes(stderr, rows) {
+    const general = [];
+    for (const line of stderr.split('\n')) {
+      if (line === '') continue;
+      const text = line.replace(/^mixcal: /, '');
+      const own = /^component ([0-9]+): (.*)$/.exec(text);
+      const named = /^input line [0-9]+: .*?\bcomponent ([0-9]+)\b/.exec(text);
+      const component = own ? Number(own[1]) : named ? Number(named[1]) : 0;
+      if (component >= 1 && component <= rows.length) {
+        rows[component - 1][4].push(own ? own[2] : text);
+      } else {
+        general.push(text);
+      }
+    }
+    return general;
+  }
+
+  function clearResult() {
+    result = null;
+    resultFrom = '';
+    tableWritten = false;
+    resultView.section.hidden = true;
+    resultView.body.textContent = '';
+  }
+
+  function cell(row, text, className) {
+    const td = document.createElement('td');
+    td.className = className;
+    td.textContent = text;
+    row.append(td);
+    return td;
+  }
+
+  function showResult() {
+    if (!tableWritten) return;
+    const stdout = view.stdout.textContent;
+    const stderr = view.stderr.textContent;
+    const from = `${stdout.length} ${stderr.length}`;
+    if (resultFrom === from) return;
+    const rows = readTable(stdout);
+    if (rows === null) return;
+    resultFrom = from;
+    const general = readNotes(stderr, rows);
+    result = { rows, general };
+    const body = document.createDocumentFragment();
+    for (const [component, mole, weight, molar, notes] of rows.slice(0, shownRowsLimit)) {
+      const row = document.createElement('tr');
+      const th = document.createElement('th');
+      th.scope = 'row';
+      th.textContent = component;
+      row.append(th);
+      for (const value of [mole, weight, molar]) cell(row, value, 'num');
+      cell(row, notes.join(' '), 'notes');
+      body.append(row);
+      if (notes.length > 0) {
+        // The same notes under the row, for a screen too narrow to show them beside it.
+        row.className = 'has-notes-below';
+        const below = document.createElement('tr');
+        below.className = 'notes-below';
+        cell(below, notes.join(' '), 'notes').colSpan = 4;
+        body.append(below);
+      }
+    }
+    resultView.body.replaceChildren(body);
+    const more = [];
+    if (rows.length > shownRowsLimit) {
+      more.push(`Rows ${(shownRowsLimit + 1).toLocaleString('en')} to ` +
+        `${rows.length.toLocaleString('en')} are in the copy and the download.`);
+    }
+    more.push(...general);
+    resultView.more.textContent = more.join(' ');
+    resultView.more.hidden = more.length === 0;
+    resultView.section.hidden = false;
+  }
+
+  const resultHeader = ['Component', 'Mole ratio', 'Weight ratio', 'Molar mass', 'Notes'];
+  function resultRecords() {
+    return [resultHeader, ...result.rows.map(([c, x, w, m, notes]) => [c, x, w, m, notes.join(' ')])];
+  }
+
+  // Tab-separated, as a spreadsheet takes a paste: one record a line.
+  function resultTsv() {
+    return resultRecords().map((record) => record.map((field) => field.replace(/[\t\r\n]+/g, ' '))
+      .join('\t')).join('\n') + '\n';
+  }
+
+  // Comma-separated, fields quoted where they need it, records ended by CR LF.
+  function resultCsv() {
+    const quoted = (field) => (/[",\r\n]/.test(field) ? `"${field.replace(/"/g, '""')}"` : field);
+    return resultRecords().map((record) => record.map(quoted).join(',')).join('\r\n') + '\r\n';
+  }
+
+  $('copy-tsv').addEventListener('click', async () => {
+    if (result === null) return;
+    try {
+      await navigator.clipboard.writeText(resultTsv());
+      say('');
+    } catch (error) {
+      say('The browser did not allow copying; use Download CSV instead.');
+    }
+  });
+  $('download-csv').addEventListener('click', () => {
+    if (result === null) return;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([resultCsv()], { type: 'text/csv' }));
+    link.download = 'mixcal-result.csv';
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  });
+
   // ---- The molar mass of a formula, read by the program's own library in a worker of
   // its own as the person types; the value goes into the answer line only when asked,
   // so that the program still receives numbers.
@@ -499,6 +724,14 @@
     check();
   });
 
+  // ---- Hints for the keys there are: a touch screen has no Ctrl+D nor a Tab key.
+  const keyHints = $('keys').innerHTML;
+  const touchHints = $('touch-keys').innerHTML;
+  const touch = window.matchMedia('(pointer: coarse)');
+  const showHints = () => { $('keys').innerHTML = touch.matches ? touchHints : keyHints; };
+  showHints();
+  touch.addEventListener('change', showHints);
+
   // For tests and scripts that drive the page: settles once the program has read
   // everything sent so far and waits for more, or has ended.
   window.mixcalIdle = () => window.mixcalReady.then(() => (idle() ? undefined
@@ -510,6 +743,12 @@
     return response;
   }
 
+  // What works only with the program loaded waits for it; if it cannot load, nothing
+  // that needs it stays active.
+  const needProgram = ['restart', 'edit', 'file', 'formula'].map($);
+  needProgram.forEach((control) => { control.disabled = true; });
+  startRun();
+
   window.mixcalReady = Promise.all([
     fetchOk('mixcal.wasm').then((response) => response.arrayBuffer())
       .then((bytes) => WebAssembly.compile(bytes)),
@@ -518,10 +757,18 @@
   ]).then(([compiled, glue, runner]) => {
     program = compiled;
     workerUrl = URL.createObjectURL(new Blob([glue, '\n', runner], { type: 'text/javascript' }));
-    startRun();
-    view.line.focus();
+    needProgram.forEach((control) => { control.disabled = false; });
+    if (running && worker === null) startWorker();
+    // The answer line, unless the person has gone on to another field meanwhile.
+    if (document.activeElement === null || document.activeElement === document.body) view.line.focus();
   }).catch((error) => {
+    running = false;
+    pending = [];
     $('state-text').textContent = '';
+    showRunState('not started', '');
+    for (const control of document.querySelectorAll('main button, main input, main textarea')) {
+      control.disabled = true;
+    }
     if (location.protocol === 'file:') {
       say('This browser does not let a page opened from a file load its program. ' +
           'Serve this folder instead: in a terminal, in this folder, run ' +

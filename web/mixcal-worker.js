@@ -9,7 +9,7 @@
 // and at most one {end: true}. The worker answers with
 // {output: [[stream, text], ...]}, {waiting: true, received} when the program waits for
 // input (having received that many input messages),
-// {progress: share, equations} during a long solve, and {exit: status}; {failed: message} if the
+// {progress: share, equations, elapsed} during a solve, and {exit: status}; {failed: message} if the
 // program could not run at all.
 'use strict';
 
@@ -67,24 +67,31 @@ function put(stream, byte) {
   if (byte === 10 && performance.now() - lastFlush >= flushInterval) flush();
 }
 
-// The share of a solve done, sent a few times a second once the solve has run for a
-// while since the program last had to wait for input.
-let sinceInput = performance.now();
+// A solve's progress: its start (a share of 0), its first panel, and then a few times a
+// second, each with the seconds since the solve started, from which the page estimates
+// the time left as the terminal does.
+let solveStarted = 0;
+let panelsTold = 0;
 let lastProgress = 0;
 function progress(equations, share) {
   const now = performance.now();
-  if (now - sinceInput < 200 || now - lastProgress < 100) return;
+  if (share === 0) {
+    solveStarted = now;
+    panelsTold = 0;
+  } else if (panelsTold > 0 && now - lastProgress < 100) {
+    return;
+  } else {
+    panelsTold += 1;
+  }
   lastProgress = now;
   flush();
-  postMessage({ progress: share, equations });
+  postMessage({ progress: share, equations, elapsed: (now - solveStarted) / 1000 });
 }
 
 function inputArrival() {
   flush();
   postMessage({ waiting: true, received });
-  return new Promise((resolve) => { wake = resolve; }).then(() => {
-    sinceInput = performance.now();
-  });
+  return new Promise((resolve) => { wake = resolve; });
 }
 
 function start(module) {

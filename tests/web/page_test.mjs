@@ -9,7 +9,8 @@
 // its size and fetches nothing after loading, opens from a file: address, and axe-core
 // finds nothing to fix.
 //
-//   node page_test.mjs [--web DIR] [--screenshot FILE] [--phone-screenshot FILE] [--figures]
+//   node page_test.mjs [--web DIR] [--screenshot FILE] [--phone-screenshot FILE]
+//                      [--phone-table-screenshot FILE] [--figures]
 //
 // --screenshot saves a finished run of three components as a PNG (docs/web-page.png,
 // the README's picture), --phone-screenshot the same at a phone's width; --figures
@@ -35,8 +36,9 @@ const version = execFileSync(path.join(root, 'scripts/version'), { encoding: 'ut
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // Everything the page may load, together: 236 KB before the formula reader, 263 KB with
-// it (the library's parser and table in mixcal.wasm, its field in the page's scripts).
-const pageBudgetBytes = 270000;
+// it (the library's parser and table in mixcal.wasm, its field in the page's scripts),
+// 277 KB with the result table, its copy and download, and the progress in words.
+const pageBudgetBytes = 285000;
 
 // A static server on the loopback address for the page's files; it counts the bytes
 // it serves.
@@ -114,6 +116,56 @@ function expected(name) {
   return { stdout: read('out'), stderr: read('err'), status: read('status').trim() };
 }
 
+// The table's rows in the expected standard output, cut at its fixed columns, each
+// numbered by its place (the console shows ** past 99), with the notes on standard
+// error that name its component.
+function expectedRows(want) {
+  const lines = want.stdout.split('\n');
+  const rules = lines.map((line, at) => (/^ -{11} -{12} -{14} -{12}$/.test(line) ? at : -1))
+    .filter((at) => at >= 0);
+  if (rules.length < 3) return null;
+  const rows = lines.slice(rules[1] + 1, rules[2]).map((line, at) => [
+    String(at + 1), line.slice(12, 25).trim(), line.slice(25, 40).trim(), line.slice(40, 53).trim(), []]);
+  for (const line of want.stderr.split('\n')) {
+    const own = /^mixcal: component ([0-9]+): (.*)$/.exec(line);
+    if (own && Number(own[1]) <= rows.length) rows[Number(own[1]) - 1][4].push(own[2]);
+  }
+  return rows;
+}
+
+// The result table as the page shows it: each row's cells, and its notes.
+const resultRows = (page) => page.evaluate(() => [...document.querySelectorAll('#result-table tbody tr')]
+  .filter((row) => row.className !== 'notes-below')
+  .map((row) => [...row.cells].map((cell) => cell.textContent)));
+
+// The table shown beside the console holds the console's rows, and each row the notes
+// that name its component; a run without a table shows none.
+async function checkResultTable(page, name, want) {
+  const rows = expectedRows(want);
+  const hidden = await page.evaluate(() => document.getElementById('result').hidden);
+  if (rows === null) {
+    check(`${name}: no result table`, hidden, 'a table is shown for a run that printed none');
+    return;
+  }
+  const shownRows = await resultRows(page);
+  const wrong = rows.slice(0, 1000).findIndex((row, at) => {
+    const got = shownRows[at];
+    return !got || got.slice(0, 4).join('|') !== row.slice(0, 4).join('|') ||
+      !row[4].every((note) => got[4].includes(note));
+  });
+  check(`${name}: result table`, !hidden && shownRows.length === Math.min(rows.length, 1000) && wrong < 0,
+    wrong < 0 ? `${shownRows.length} rows for ${rows.length}` :
+      `row ${wrong + 1}: ${JSON.stringify(shownRows[wrong])}, expected ${JSON.stringify(rows[wrong])}`);
+}
+
+// The run's state in words beside its exit status.
+async function checkRunWords(page, name) {
+  const status = await textOf(page, 'status');
+  const words = await textOf(page, 'run-words');
+  const want = status === '0' ? 'finished' : 'stopped with an error';
+  check(`${name}: the run's state in words`, words === want, `"${words}" for exit status ${status}`);
+}
+
 function compare(name, how, got, want) {
   for (const key of ['stdout', 'stderr', 'status']) {
     if (got[key] !== want[key]) {
@@ -177,6 +229,8 @@ for (const name of names) {
     await page.setInputFiles('#file', { name: `${name}.txt`, mimeType: 'text/plain', buffer: Buffer.from(input, 'latin1') });
     await page.waitForFunction(() => document.getElementById('status').textContent !== '');
     compare(name, 'file', await shown(page), want);
+    await checkResultTable(page, name, want);
+    await checkRunWords(page, name);
     // Edit input then holds the file's text (as UTF-8 where it is, else a character a
     // byte), ending the input as the file did; run again, it gives the same bytes, but
     // where a text field cannot hold the file (its carriage returns become line ends).
@@ -285,11 +339,17 @@ for (const name of names) {
   for (let c = 0; c < 2000; c += 1) lines.push(`${10 + (c % 90)}.${c % 7} ${(c % 13) + 1}`);
   const { page } = await openPage();
   await paste(page, lines.join('\n') + '\n');
-  // At once a bar without a share; then the share the solver tells after each panel.
-  await page.waitForFunction(() => !document.getElementById('progress').hidden, null, { timeout: 5000 });
+  // At once a bar, and in words what the run does; from the first panel on the share
+  // the solver tells, and from the second the time left.
+  await page.waitForFunction(() => !document.getElementById('progress-line').hidden, null, { timeout: 5000 });
   await page.waitForFunction(() => document.getElementById('progress').hasAttribute('value'),
     null, { timeout: 120000 });
   const first = await page.evaluate(() => document.getElementById('progress').value);
+  const firstWords = await textOf(page, 'progress-text');
+  check('progress in words', new RegExp(`^solving 1999 equations: ${Math.floor(first * 100)} %`).test(firstWords),
+    `bar at ${first}, words "${firstWords}"`);
+  check('the run is running', (await textOf(page, 'run-words')) === 'running' &&
+    (await textOf(page, 'status')) === '', await textOf(page, 'run-words'));
   // The page's own thread, watched from inside for 2 s while keys are typed into the
   // field: the longest task it ran (the browser's long-task timing, which reports
   // every task over 50 ms). A task's length is what the page did, so a machine busy
@@ -339,6 +399,9 @@ for (const name of names) {
     first, { timeout: 120000 });
   const later = await page.evaluate(() => document.getElementById('progress').value);
   check('progress advances', later > first && later < 1, `progress ${first}, then ${later}`);
+  const laterWords = await textOf(page, 'progress-text');
+  check('time left', /^solving 1999 equations: [0-9]+ % \(([0-9]+ s|[0-9]+ min [0-9]+ s) left\)$/.test(laterWords),
+    laterWords);
   // End of input during the solve: a line typed after it is kept in the field, with
   // the notice that the input has ended, not sent.
   await page.fill('#line', '');
@@ -350,12 +413,13 @@ for (const name of names) {
     `field ${JSON.stringify(await page.inputValue('#line'))}, notice ${JSON.stringify(await textOf(page, 'notice'))}`);
   await page.click('#stop');
   check('Stop', (await textOf(page, 'status')) === 'stopped' &&
+    (await textOf(page, 'run-words')) === 'stopped' &&
     /stopped/.test(await textOf(page, 'state-text')) &&
-    (await page.evaluate(() => document.getElementById('progress').hidden)), 'the run was not stopped');
+    (await page.evaluate(() => document.getElementById('progress-line').hidden)), 'the run was not stopped');
   // Stopped means the run's worker is gone: nothing of the solve comes back.
   await page.waitForTimeout(4000);
   check('Stop ends the run', (await textOf(page, 'status')) === 'stopped' &&
-    (await page.evaluate(() => document.getElementById('progress').hidden)),
+    (await page.evaluate(() => document.getElementById('progress-line').hidden)),
     'the progress bar came back after Stop');
   await page.fill('#line', '');
   await page.click('#restart');
@@ -411,6 +475,87 @@ for (const name of names) {
   await page.close();
 }
 
+// The result as a table: at a phone's width it fits the screen with its notes, and it
+// goes to a spreadsheet as tab-separated text and as a CSV file.
+{
+  const name = 'trace_below_the_solves_rounding';
+  const input = fs.readFileSync(path.join(casesDir, `${name}.in`), 'latin1');
+  const { page } = await openPage();
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = async (text) => { window.copied = text; };
+  });
+  await paste(page, input);
+  await idle(page);
+  const want = expected(name);
+  await checkResultTable(page, name, want);
+  const widths = await page.evaluate(() => ({
+    document: [document.documentElement.scrollWidth, document.documentElement.clientWidth],
+    table: [document.getElementById('result-table').scrollWidth,
+      document.getElementById('result').clientWidth],
+  }));
+  check('the table fits a phone', widths.document[0] === widths.document[1] && widths.table[0] <= widths.table[1],
+    `document ${widths.document.join(' in ')}, table ${widths.table.join(' in ')}`);
+  const notesBelow = await page.evaluate(() => {
+    const below = document.querySelector('#result-table tr.notes-below');
+    return below !== null && getComputedStyle(below).display !== 'none' ? below.textContent : '';
+  });
+  check('a row\'s notes under it on a phone', notesBelow.includes('below the solve\'s rounding error'), notesBelow);
+  if (option('--phone-table-screenshot')) {
+    await page.locator('#result').screenshot({ path: option('--phone-table-screenshot') });
+  }
+  const rows = expectedRows(want).map((row) => [...row.slice(0, 4), row[4].join(' ')]);
+  const header = ['Component', 'Mole ratio', 'Weight ratio', 'Molar mass', 'Notes'];
+  await page.click('#copy-tsv');
+  const copied = await page.evaluate(() => window.copied);
+  check('Copy for a spreadsheet', copied === [header, ...rows].map((r) => r.join('\t')).join('\n') + '\n',
+    JSON.stringify(copied));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-csv')]);
+  const csv = fs.readFileSync(await download.path(), 'utf8');
+  const quoted = (field) => (/[",]/.test(field) ? `"${field.replaceAll('"', '""')}"` : field);
+  check('Download CSV', download.suggestedFilename().endsWith('.csv') &&
+    csv === [header, ...rows].map((r) => r.map(quoted).join(',')).join('\r\n') + '\r\n', JSON.stringify(csv));
+  await accessibility(page, 'a table with notes at 390 px');
+  await page.close();
+}
+
+// Typed before the program has loaded (its module held back here, as on a slow machine
+// or network): the lines wait for the run and none is lost.
+{
+  const name = 'three_components';
+  const page = await context.newPage();
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/mixcal.wasm', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  check('before the program has loaded', (await textOf(page, 'run-words')) === 'starting' &&
+    (await page.isDisabled('#restart')) && (await page.isDisabled('#edit')), await textOf(page, 'run-words'));
+  await page.focus('#line');
+  for (const line of ['3', '10 0.2', '20 0.3', '40 0.5']) {
+    await page.keyboard.type(line);
+    await page.keyboard.press('Enter');
+  }
+  release();
+  await idle(page);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+  compare(name, 'typed before the program loaded', await shown(page), expected(name));
+  await page.close();
+}
+
+// On a touch screen the hints speak of its buttons, not of keys it has not.
+{
+  const touchContext = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const page = await touchContext.newPage();
+  await page.goto(url);
+  const hints = await textOf(page, 'keys');
+  check('hints on a touch screen', hints.includes('End of input') && !hints.includes('Ctrl'), hints);
+  await touchContext.close();
+}
+
 // Opened from a file: address, the page works or says how to serve it.
 {
   const page = await context.newPage();
@@ -419,6 +564,11 @@ for (const name of names) {
     document.getElementById('stdout').textContent.includes('e.g. 3'), null, { timeout: 20000 });
   const notice = await textOf(page, 'notice');
   check('file: address', notice === '' || notice.includes('python3 -m http.server'), notice);
+  if (notice !== '') {
+    const active = await page.evaluate(() => [...document.querySelectorAll('main button, main input, main textarea')]
+      .filter((control) => !control.disabled).map((control) => control.id));
+    check('nothing active that cannot work', active.length === 0, `still active: ${active.join(', ')}`);
+  }
   await page.close();
 }
 

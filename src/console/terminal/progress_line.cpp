@@ -93,6 +93,8 @@ ProgressLine start_progress_line(std::int32_t equations) {
   line.equations = equations;
   line.on_terminal = standard_error_is_terminal();
   line.started = ProgressClock::now();
+  // The page shows that a solve has begun, and of how many equations.
+  tell_page_progress(equations, 0.0);
   return line;
 }
 
