@@ -199,7 +199,8 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
     batch.failure = failure;
     return batch;
   }
-  const std::size_t rows = weight_ratios.size() / n;
+  // obtain_for refuses a mixture of no components, so n is at least 1 here.
+  const std::size_t rows = weight_ratios.size() / std::max<std::size_t>(n, 1);
   Conversion row_result;
   for (std::size_t row = 0; row < rows; ++row) {
     row_result.notes.clear();
