@@ -206,12 +206,14 @@
     return status === 0 ? 'finished' : 'stopped with an error';
   }
 
-  // The run's worker, given the program and then what was sent before it started.
+  // The run's worker, then the program (at once, or as soon as it has compiled: the
+  // worker starts up meanwhile) and what was sent before the worker started.
+  let startSent = false;   // the run's worker was given the program
   function startWorker() {
     view.stop.disabled = false;
-    showRunState('running', '');
     const run = new Worker(workerUrl);
     worker = run;
+    startSent = false;
     run.onmessage = (event) => {
       if (run !== worker) return;  // a run already stopped or replaced
       const message = event.data;
@@ -243,10 +245,16 @@
       finish('stopped with an error', '', 'The program failed.');
       say('mixcal stopped unexpectedly: ' + event.message);
     };
-    run.postMessage({ start: true, module: program });
+    if (program !== null) sendStart();
     const waiting = pending;
     pending = [];
     for (const [message, transfer] of waiting) run.postMessage(message, transfer);
+  }
+
+  function sendStart() {
+    worker.postMessage({ start: true, module: program });
+    startSent = true;
+    showRunState('running', '');
   }
 
   // A run nobody sees, started when the page's first run shows its first prompt: the
@@ -749,19 +757,33 @@
   needProgram.forEach((control) => { control.disabled = true; });
   startRun();
 
-  window.mixcalReady = Promise.all([
-    fetchOk('mixcal.wasm').then((response) => response.arrayBuffer())
-      .then((bytes) => WebAssembly.compile(bytes)),
+  // The program's scripts and its module load side by side; the first run's worker
+  // starts up as soon as the scripts are here, while the module still compiles.
+  async function compileProgram() {
+    const response = await fetchOk('mixcal.wasm');
+    if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm') {
+      return WebAssembly.compileStreaming(response);
+    }
+    return WebAssembly.compile(await response.arrayBuffer());
+  }
+  const scriptsReady = Promise.all([
     fetchOk('mixcal.js').then((response) => response.text()),
     fetchOk('mixcal-worker.js').then((response) => response.text()),
-  ]).then(([compiled, glue, runner]) => {
-    program = compiled;
+  ]).then(([glue, runner]) => {
     workerUrl = URL.createObjectURL(new Blob([glue, '\n', runner], { type: 'text/javascript' }));
+    if (running && worker === null) startWorker();
+  });
+
+  window.mixcalReady = Promise.all([scriptsReady, compileProgram()]).then(([, compiled]) => {
+    program = compiled;
     needProgram.forEach((control) => { control.disabled = false; });
     if (running && worker === null) startWorker();
+    else if (running && !startSent) sendStart();
     // The answer line, unless the person has gone on to another field meanwhile.
     if (document.activeElement === null || document.activeElement === document.body) view.line.focus();
   }).catch((error) => {
+    if (worker !== null) worker.terminate();
+    worker = null;
     running = false;
     pending = [];
     $('state-text').textContent = '';
