@@ -1,7 +1,9 @@
 # The program as WebAssembly: one module for node and for the browser, a factory
-# (createMixcal) that build/wasm/run-mixcal and the web page's worker each call with
-# their own standard streams. The page, build/wasm/web/, is index.html, its script, the
-# worker's script, mixcal.js and mixcal.wasm: nothing from other sites.
+# (createMixcal, in build/wasm/program/) that build/wasm/run-mixcal and the web page's
+# worker each call with their own standard streams. The page, build/wasm/web/, is
+# index.html, its script and mixcal-program.js, which holds the program's glue, the
+# worker's script and the module as one script, so that the page also works opened
+# from a file: address; nothing from other sites.
 # The page also reads formulas with the library, from an instance that never runs main().
 # Reading a formula takes microseconds at any size: it is compiled for size, so that the
 # page stays within its budget.
@@ -13,11 +15,22 @@ target_link_options(mixcal PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createMixcal -sENVIRONMENT=web,worker,node
   "-sEXPORTED_FUNCTIONS=['_main','_mixcal_formula_mass']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")
-set_target_properties(mixcal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/web)
+set_target_properties(mixcal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
+
+find_program(MIXCAL_NODE node REQUIRED)
+set(page_program ${PROJECT_BINARY_DIR}/web/mixcal-program.js)
+add_custom_command(TARGET mixcal POST_BUILD
+  COMMAND ${MIXCAL_NODE} ${PROJECT_SOURCE_DIR}/web/bundle-program.js
+          ${PROJECT_BINARY_DIR}/program/mixcal.js ${PROJECT_SOURCE_DIR}/web/mixcal-worker.js
+          ${PROJECT_BINARY_DIR}/program/mixcal.wasm ${page_program}
+  COMMENT "Bundling the page's program into web/mixcal-program.js"
+  VERBATIM)
+# The worker's script is bundled into the page's program: a change to it relinks.
+set_property(TARGET mixcal APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/mixcal-worker.js
+                                                        ${PROJECT_SOURCE_DIR}/web/bundle-program.js)
 
 configure_file(web/index.html ${PROJECT_BINARY_DIR}/web/index.html COPYONLY)
 configure_file(web/mixcal-page.js ${PROJECT_BINARY_DIR}/web/mixcal-page.js COPYONLY)
-configure_file(web/mixcal-worker.js ${PROJECT_BINARY_DIR}/web/mixcal-worker.js COPYONLY)
 configure_file(web/run-mixcal.js ${PROJECT_BINARY_DIR}/run-mixcal.js COPYONLY)
 file(WRITE ${PROJECT_BINARY_DIR}/run-mixcal.in
 "#!/bin/sh

@@ -17,8 +17,8 @@
   };
 
   // Loaded once with the page: nothing is fetched after, so the page works offline.
-  let program = null;      // the compiled mixcal.wasm
-  let workerUrl = null;    // mixcal.js and mixcal-worker.js, as one script
+  let program = null;      // the compiled module
+  let workerUrl = null;    // the program's glue and the worker's script, as one script
 
   // The run in progress (or the last one). The page's first run begins as the page
   // opens: what is typed before the program has loaded waits in `pending` and is sent
@@ -745,36 +745,42 @@
   window.mixcalIdle = () => window.mixcalReady.then(() => (idle() ? undefined
     : new Promise((resolve) => idleWaiters.push(resolve))));
 
-  async function fetchOk(name) {
-    const response = await fetch(name);
-    if (!response.ok) throw new Error(`${name}: ${response.status}`);
-    return response;
-  }
-
   // What works only with the program loaded waits for it; if it cannot load, nothing
   // that needs it stays active.
   const needProgram = ['restart', 'edit', 'file', 'formula'].map($);
   needProgram.forEach((control) => { control.disabled = true; });
   startRun();
 
-  // The program's scripts and its module load side by side; the first run's worker
-  // starts up as soon as the scripts are here, while the module still compiles.
-  async function compileProgram() {
-    const response = await fetchOk('mixcal.wasm');
-    if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm') {
-      return WebAssembly.compileStreaming(response);
-    }
-    return WebAssembly.compile(await response.arrayBuffer());
+  // The program comes as one script, mixcal-program.js (the glue and the worker's
+  // script as text, the module as base64), loaded by this script rather than by the
+  // HTML so that the page answers while it loads. A script, unlike a fetch, loads from a
+  // file: address too.
+  function loadProgram() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'mixcal-program.js';
+      script.onload = () => (window.mixcalProgram ? resolve(window.mixcalProgram)
+        : reject(new Error('mixcal-program.js holds no program')));
+      script.onerror = () => reject(new Error('mixcal-program.js did not load'));
+      document.body.append(script);
+    });
   }
-  const scriptsReady = Promise.all([
-    fetchOk('mixcal.js').then((response) => response.text()),
-    fetchOk('mixcal-worker.js').then((response) => response.text()),
-  ]).then(([glue, runner]) => {
-    workerUrl = URL.createObjectURL(new Blob([glue, '\n', runner], { type: 'text/javascript' }));
-    if (running && worker === null) startWorker();
-  });
 
-  window.mixcalReady = Promise.all([scriptsReady, compileProgram()]).then(([, compiled]) => {
+  function base64Bytes(text) {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let at = 0; at < binary.length; at += 1) bytes[at] = binary.charCodeAt(at);
+    return bytes;
+  }
+
+  // The first run's worker starts up while the module compiles.
+  window.mixcalReady = loadProgram().then((bundled) => {
+    workerUrl = URL.createObjectURL(new Blob([bundled.glue, '\n', bundled.worker], { type: 'text/javascript' }));
+    if (running && worker === null) startWorker();
+    const compiling = WebAssembly.compile(base64Bytes(bundled.wasm));
+    delete window.mixcalProgram;  // its text is in the worker's script and the module now
+    return compiling;
+  }).then((compiled) => {
     program = compiled;
     needProgram.forEach((control) => { control.disabled = false; });
     if (running && worker === null) startWorker();
@@ -791,12 +797,6 @@
     for (const control of document.querySelectorAll('main button, main input, main textarea')) {
       control.disabled = true;
     }
-    if (location.protocol === 'file:') {
-      say('This browser does not let a page opened from a file load its program. ' +
-          'Serve this folder instead: in a terminal, in this folder, run ' +
-          '"python3 -m http.server 8000", then open http://localhost:8000/ .');
-    } else {
-      say('mixcal could not start: ' + error);
-    }
+    say('mixcal could not start: ' + (error && error.message || error));
   });
 })();

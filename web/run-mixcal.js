@@ -4,7 +4,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
-const createMixcal = require(path.join(__dirname, 'web', 'mixcal.js'));
+const createMixcal = require(path.join(__dirname, 'program', 'mixcal.js'));
 
 // Standard input, read in blocks as the program asks for bytes.
 const input = Buffer.alloc(1 << 16);

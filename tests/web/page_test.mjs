@@ -37,8 +37,10 @@ const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-co
 
 // Everything the page may load, together: 236 KB before the formula reader, 263 KB with
 // it (the library's parser and table in mixcal.wasm, its field in the page's scripts),
-// 277 KB with the result table, its copy and download, and the progress in words.
-const pageBudgetBytes = 285000;
+// 277 KB with the result table, its copy and download, and the progress in words, and
+// about 330 KB with the module as base64 in a script, which a page opened from a file:
+// address can load.
+const pageBudgetBytes = 350000;
 
 // A static server on the loopback address for the page's files; it counts the bytes
 // it serves.
@@ -526,7 +528,7 @@ for (const name of names) {
   const page = await context.newPage();
   let release;
   const held = new Promise((resolve) => { release = resolve; });
-  await page.route('**/mixcal.wasm', async (route) => {
+  await page.route('**/mixcal-program.js', async (route) => {
     await held;
     await route.continue();
   });
@@ -556,19 +558,34 @@ for (const name of names) {
   await touchContext.close();
 }
 
-// Opened from a file: address, the page works or says how to serve it.
+// Opened from a file: address, as a double-click opens the unpacked zip, the page runs
+// a dialogue to its exit status as it does served.
+{
+  const name = 'three_components';
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(pathToFileURL(path.join(webDir, 'index.html')).href);
+  await idle(page);
+  check('file: address loads the program', (await textOf(page, 'notice')) === '' && errors.length === 0,
+    `${await textOf(page, 'notice')} ${errors.join('; ')}`);
+  await typeDialogue(page, fs.readFileSync(path.join(casesDir, `${name}.in`), 'latin1'));
+  compare(name, 'typed into the page opened from a file: address', await shown(page), expected(name));
+  await page.close();
+}
+
+// A page whose program cannot load says why, and leaves nothing active that cannot work.
 {
   const page = await context.newPage();
-  await page.goto(pathToFileURL(path.join(webDir, 'index.html')).href);
-  await page.waitForFunction(() => document.getElementById('notice').textContent !== '' ||
-    document.getElementById('stdout').textContent.includes('e.g. 3'), null, { timeout: 20000 });
+  await page.route('**/mixcal-program.js', (route) => route.fulfill({ status: 404, body: '' }));
+  await page.goto(url);
+  await idle(page);
   const notice = await textOf(page, 'notice');
-  check('file: address', notice === '' || notice.includes('python3 -m http.server'), notice);
-  if (notice !== '') {
-    const active = await page.evaluate(() => [...document.querySelectorAll('main button, main input, main textarea')]
-      .filter((control) => !control.disabled).map((control) => control.id));
-    check('nothing active that cannot work', active.length === 0, `still active: ${active.join(', ')}`);
-  }
+  check('a program that does not load', notice.startsWith('mixcal could not start') &&
+    (await textOf(page, 'run-words')) === 'not started', notice);
+  const active = await page.evaluate(() => [...document.querySelectorAll('main button, main input, main textarea')]
+    .filter((control) => !control.disabled).map((control) => control.id));
+  check('nothing active that cannot work', active.length === 0, `still active: ${active.join(', ')}`);
   await page.close();
 }
 
