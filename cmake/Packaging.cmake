@@ -9,6 +9,9 @@ set(MIXCAL_MAINTAINER "mixcal developers <maintainers@mixcal.invalid>"
 # string(TIMESTAMP) reads SOURCE_DATE_EPOCH by itself.
 string(TIMESTAMP MIXCAL_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 
+option(MIXCAL_DEBIAN_PACKAGES
+       "Install each Debian package's copyright and changelog under its own name (scripts/release)" OFF)
+
 set(packaged ${PROJECT_BINARY_DIR}/packaged)
 # The manual names the version in its footer.
 configure_file(man/mixcal.1 ${packaged}/mixcal.1 @ONLY)
@@ -40,8 +43,12 @@ if(WIN32)
   add_custom_target(packaged_files ALL DEPENDS ${windows_texts})
   install(FILES ${windows_texts} DESTINATION .)
 else()
+  # Three parts, which the Debian packages split as Debian does: the program with its
+  # manual (component program: package mixcal), the C++ library (dev: libmixcal-dev)
+  # and the Python module (python, in python/CMakeLists.txt: python3-mixcal). An
+  # install from source installs them all.
   include(GNUInstallDirs)
-  install(TARGETS mixcal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS mixcal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
   configure_file(packaging/debian/changelog.in ${packaged}/changelog @ONLY)
   configure_file(packaging/debian/copyright.in ${packaged}/copyright @ONLY)
   # gzip -n keeps the file's name and time out of the archive.
@@ -52,25 +59,36 @@ else()
     DEPENDS ${packaged}/mixcal.1 ${packaged}/changelog
     COMMENT "Compressed manual page and changelog")
   add_custom_target(packaged_files ALL DEPENDS ${packaged}/mixcal.1.gz ${packaged}/changelog.gz)
-  install(FILES ${packaged}/mixcal.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${packaged}/mixcal.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
   install(FILES ${packaged}/copyright ${packaged}/changelog.gz
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
   if(NOT EMSCRIPTEN)
     # The library for other programs: its header, its archives (the conversion and the
     # solver beneath it) and a package configuration for find_package(mixcal).
     include(CMakePackageConfigHelpers)
     set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/mixcal)
     install(TARGETS mixcal_library mixcal_conversion mixcal_linalg mixcal_chemistry EXPORT mixcalTargets
-            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-    install(FILES include/mixcal/mixcal.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mixcal)
-    install(EXPORT mixcalTargets NAMESPACE mixcal:: DESTINATION ${config_dir})
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+    install(FILES include/mixcal/mixcal.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mixcal
+            COMPONENT dev)
+    install(EXPORT mixcalTargets NAMESPACE mixcal:: DESTINATION ${config_dir} COMPONENT dev)
     configure_package_config_file(cmake/mixcalConfig.cmake.in
                                   ${PROJECT_BINARY_DIR}/mixcalConfig.cmake
                                   INSTALL_DESTINATION ${config_dir})
     write_basic_package_version_file(${PROJECT_BINARY_DIR}/mixcalConfigVersion.cmake
                                      COMPATIBILITY SameMajorVersion)
     install(FILES ${PROJECT_BINARY_DIR}/mixcalConfig.cmake
-                  ${PROJECT_BINARY_DIR}/mixcalConfigVersion.cmake DESTINATION ${config_dir})
+                  ${PROJECT_BINARY_DIR}/mixcalConfigVersion.cmake DESTINATION ${config_dir}
+            COMPONENT dev)
+  endif()
+  if(MIXCAL_DEBIAN_PACKAGES)
+    # Every Debian package carries its own copyright and changelog.
+    install(FILES ${packaged}/copyright ${packaged}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libmixcal-dev COMPONENT dev)
+    if(TARGET mixcal_python)
+      install(FILES ${packaged}/copyright ${packaged}/changelog.gz
+              DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/python3-mixcal COMPONENT python)
+    endif()
   endif()
 endif()
 
@@ -78,7 +96,11 @@ set(CPACK_PACKAGE_NAME "mixcal")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "the mixcal authors")
 set(CPACK_PACKAGE_CONTACT "${MIXCAL_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert a mixture's weight ratios to mole ratios")
+# The console program's synopsis. CPack puts any summary but its own default before
+# every Debian package's description, where each has its own first line: the summary
+# is left at that default (which the project's DESCRIPTION would otherwise replace).
+set(mixcal_summary "convert a mixture's weight ratios to mole ratios")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 # Lines of at most 80 columns, as Debian's description field wants them.
 set(CPACK_PACKAGE_DESCRIPTION
     "mixcal is a console utility for chemists and process engineers. It reads the\n"
@@ -107,15 +129,42 @@ else()
       "mixcal-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MIXCAL_MAINTAINER}")
-  set(CPACK_DEBIAN_PACKAGE_SECTION "science")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
   # The C and C++ runtime dependencies are read off the binaries.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # One Debian package a part: someone who wants the console tool installs no Python.
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL program dev)
+  set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME "mixcal")
+  set(CPACK_DEBIAN_PROGRAM_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION "science")
+  set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${mixcal_summary}\n${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_DEBIAN_DEV_PACKAGE_NAME "libmixcal-dev")
+  set(CPACK_DEBIAN_DEV_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_DEV_PACKAGE_SECTION "libdevel")
+  set(CPACK_DEBIAN_DEV_DESCRIPTION
+      "mixture conversion library for C++ (weight and mole ratios)\n"
+      "The C++ library of mixcal: weight ratios to mole ratios and back, a mixture's\n"
+      "mean molar mass, and molar masses from chemical formulas with IUPAC's\n"
+      "standard atomic weights, with the console program's digits. This package\n"
+      "holds the header, the static libraries and the CMake package configuration\n"
+      "for find_package(mixcal).")
+  string(JOIN "" CPACK_DEBIAN_DEV_DESCRIPTION ${CPACK_DEBIAN_DEV_DESCRIPTION})
   if(TARGET mixcal_python)
+    list(APPEND CPACK_COMPONENTS_ALL python)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME "python3-mixcal")
+    set(CPACK_DEBIAN_PYTHON_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION "python")
     # The module is built for one version of the interpreter; its results are NumPy
     # arrays.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
         "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${mixcal_python_next_minor}), python3-numpy")
+    set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+        "mixture conversion for Python (weight and mole ratios)\n"
+        "The Python module of mixcal: weight ratios to mole ratios and back for one\n"
+        "mixture or many at once as NumPy arrays, a mixture's mean molar mass, and\n"
+        "molar masses from chemical formulas, with the console program's digits.")
+    string(JOIN "" CPACK_DEBIAN_PYTHON_DESCRIPTION ${CPACK_DEBIAN_PYTHON_DESCRIPTION})
   endif()
 endif()
 
