@@ -95,7 +95,8 @@
   // ---- Progress: after a quarter of a second without a word from the run, a bar, with
   // the share of the solve done and the time left, estimated as the terminal does from
   // the panels done since the first one.
-  let lastHeard = 0;     // when the run last wrote or waited, or was sent input
+  let lastHeard = 0;     // when the run last wrote or waited
+  let lastSent = 0;      // when the run was last sent input
   let solve = null;      // {equations, share, elapsed, first: {share, elapsed}} of the solve under way
 
   function formatDuration(seconds) {
@@ -120,7 +121,9 @@
   }
 
   function drawProgress() {
-    const busy = running && worker !== null && !idle() && performance.now() - lastHeard > 250;
+    // Input sent during a solve leaves its bar as it is.
+    const since = solve !== null ? lastHeard : Math.max(lastHeard, lastSent);
+    const busy = running && worker !== null && !idle() && performance.now() - since > 250;
     if (!busy) {
       view.progressLine.hidden = true;
       return;
@@ -307,7 +310,7 @@
 
   function postInput(message, transfer = []) {
     endWarmUp();
-    heard();
+    lastSent = performance.now();
     sentBlocks += 1;
     post(message, transfer);
   }

@@ -346,8 +346,8 @@ for (const name of names) {
   await page.waitForFunction(() => !document.getElementById('progress-line').hidden, null, { timeout: 5000 });
   await page.waitForFunction(() => document.getElementById('progress').hasAttribute('value'),
     null, { timeout: 120000 });
-  const first = await page.evaluate(() => document.getElementById('progress').value);
-  const firstWords = await textOf(page, 'progress-text');
+  const [first, firstWords] = await page.evaluate(() => [document.getElementById('progress').value,
+    document.getElementById('progress-text').textContent]);
   check('progress in words', new RegExp(`^solving 1999 equations: ${Math.floor(first * 100)} %`).test(firstWords),
     `bar at ${first}, words "${firstWords}"`);
   check('the run is running', (await textOf(page, 'run-words')) === 'running' &&
@@ -404,6 +404,15 @@ for (const name of names) {
   const laterWords = await textOf(page, 'progress-text');
   check('time left', /^solving 1999 equations: [0-9]+ % \(([0-9]+ s|[0-9]+ min [0-9]+ s) left\)$/.test(laterWords),
     laterWords);
+  // A line sent during the solve (here the Enter that the table's prompt will read)
+  // leaves the bar and its words as they are.
+  await page.fill('#line', '');
+  await paste(page, '\n');
+  await page.waitForTimeout(400);
+  const afterInput = await page.evaluate(() => [document.getElementById('progress-line').hidden,
+    document.getElementById('progress').hasAttribute('value'), document.getElementById('progress-text').textContent]);
+  check('progress after input during a solve', !afterInput[0] && afterInput[1] && afterInput[2].startsWith('solving 1999 equations: '),
+    JSON.stringify(afterInput));
   // End of input during the solve: a line typed after it is kept in the field, with
   // the notice that the input has ended, not sent.
   await page.fill('#line', '');
