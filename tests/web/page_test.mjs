@@ -507,6 +507,11 @@ for (const name of names) {
   }));
   check('the table fits a phone', widths.document[0] === widths.document[1] && widths.table[0] <= widths.table[1],
     `document ${widths.document.join(' in ')}, table ${widths.table.join(' in ')}`);
+  // The whole page as a picture is as wide as the phone's screen (a PNG's width is the
+  // big-endian word at byte 16).
+  const picture = await page.screenshot({ fullPage: true });
+  check('the page\'s picture at 390 px', picture.readUInt32BE(16) === 390,
+    `the full-page screenshot is ${picture.readUInt32BE(16)} px wide`);
   const notesBelow = await page.evaluate(() => {
     const below = document.querySelector('#result-table tr.notes-below');
     return below !== null && getComputedStyle(below).display !== 'none' ? below.textContent : '';
@@ -598,8 +603,8 @@ for (const name of names) {
   await page.close();
 }
 
-// axe-core on the loaded page, a finished run, and a run with warnings, at a desktop's
-// width and a phone's.
+// axe-core on the loaded page, a finished run with its table, and a run with warnings,
+// at a desktop's width and a phone's.
 async function accessibility(page, what) {
   await page.addScriptTag({ content: axeSource });
   const violations = await page.evaluate(async () => (await window.axe.run()).violations
@@ -607,7 +612,7 @@ async function accessibility(page, what) {
     .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
   check(`axe-core, ${what}`, violations.length === 0, violations.join('; '));
 }
-for (const [width, height] of [[760, 900], [390, 844]]) {
+for (const [width, height] of [[1280, 900], [390, 844]]) {
   const { page } = await openPage();
   await page.setViewportSize({ width, height });
   await accessibility(page, `loaded page at ${width} px`);
