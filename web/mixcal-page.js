@@ -229,13 +229,13 @@
         showOutput(message.output);
       } else if (message.waiting) {
         readBlocks = message.received;
-        showResult();
+        scheduleResult();
         if (idle()) settle();
         // Only while the person reads the prompt: not with input already on its way.
         if (!warmedUp && idle()) warmUp();
       } else if (message.exit !== undefined) {
         run.terminate();  // its memory goes at once, not when the next run starts
-        showResult();
+        scheduleResult();
         finish(exitWords(message.exit), String(message.exit),
           `The run ${exitWords(message.exit)}, with exit status ${message.exit}.`);
       } else if (message.failed) {
@@ -631,6 +631,18 @@
     resultView.more.textContent = more.join(' ');
     resultView.more.hidden = more.length === 0;
     resultView.section.hidden = false;
+  }
+
+  // Built after the frame that shows the program's own table, which it would delay:
+  // a few hundred rows take longer to lay out than the console's text.
+  let resultScheduled = false;
+  function scheduleResult() {
+    if (!tableWritten || resultScheduled) return;
+    resultScheduled = true;
+    requestAnimationFrame(() => setTimeout(() => {
+      resultScheduled = false;
+      showResult();
+    }, 0));
   }
 
   const resultHeader = ['Component', 'Mole ratio', 'Weight ratio', 'Molar mass', 'Notes'];

@@ -143,6 +143,8 @@ const resultRows = (page) => page.evaluate(() => [...document.querySelectorAll('
 // The table shown beside the console holds the console's rows, and each row the notes
 // that name its component; a run without a table shows none.
 async function checkResultTable(page, name, want) {
+  // The page builds it after the frame that shows the console's table.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50))));
   const rows = expectedRows(want);
   const hidden = await page.evaluate(() => document.getElementById('result').hidden);
   if (rows === null) {
@@ -606,6 +608,8 @@ for (const name of names) {
 // axe-core on the loaded page, a finished run with its table, and a run with warnings,
 // at a desktop's width and a phone's.
 async function accessibility(page, what) {
+  // After the page's last frame and task, so that a run's result table is built.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50))));
   await page.addScriptTag({ content: axeSource });
   const violations = await page.evaluate(async () => (await window.axe.run()).violations
     .filter((v) => ['moderate', 'serious', 'critical'].includes(v.impact))
