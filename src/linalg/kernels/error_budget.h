@@ -36,13 +36,19 @@
 //                                   Summed: |r - (V - f)| <= (2 + e) e R +
 //                                   e^2 (1 + e)^2 (R + T) + (2 + e) eta
 //                                   < hb (2^-104 + 2^-157) + 2^-105 T + 2^-1073
-//   sb  = RN(margin |b|)            margin = u(1 + 2^-20); |b| >= 2^-958 keeps
-//                                   margin |b| >= 2^-1022 normal, so
-//                                   sb >= (1 - e) margin |b|
-//   lhs = fma(|t|, sb, |r|)         rounded once: lhs >= (1 - e)(|t| sb + |r|) - eta
+//   sb  = RN(margin |b|)            once per column: margin = u(1 + 2^-20); the guard
+//                                   |b| >= F = 2^-484 keeps margin |b| normal, so
+//                                   sb >= (1 - e) margin |b|; below the guard, and for
+//                                   a b that is not a number, sb = +inf
+//   gt  = |t|                       once per row and step; +inf where |t| < F, t = 0
+//                                   or t is NaN
+//   lhs = fma(gt, sb, |r|)          rounded once: lhs >= (1 - e)(|t| sb + |r|) - eta
+//                                   where both guards admit; else +inf or NaN (an
+//                                   infinite factor times one of at least F, plus |r|)
 //   rhs = hb C                      C = 2^-53 - 2^-63 - 2^-83; exact for hb >= 2^-968,
 //                                   hb a power of two (made from f's bits, see below)
-//   pass: lhs < rhs and RN(|t| |b|) >= 2^-969 (1 + 2^-52)
+//   pass: lhs < rhs                 an ordered compare: so both guards admitted, and
+//                                   t and b are finite
 //
 // Why pass implies the goal. From lhs < rhs <= hb C, the bound on sb and
 // |r| >= R - |r - (V - f)|:
@@ -63,22 +69,25 @@
 // the test stricter; at hb = 2^-970 the subtraction reaches the sign bit and gives a
 // NaN, and below that a negative number, so the ordered compare lhs < rhs fails.
 //
-// The condition on |t| |b| (its rounded value a unit above 2^-969, so T itself is
-// above 2^-969) keeps t*b a multiple of 2^-1074, as a is: V is then zero or at least
-// 2^-1074 in size, and f is zero only when V is exactly zero, where the FMA and the
-// 64-bit evaluation follow the same signed-zero rule (and the bits of f minus one give
-// hb = +inf, so rhs is huge). NaN or infinite operands and overflow make r or lhs NaN:
+// The guards (|t|, |b| >= F) make t*b a multiple of ulp(t) ulp(b) >= 2^-1072, and a is
+// a multiple of 2^-1074: V is then zero or at least 2^-1074 in size, and f is zero only
+// when V is exactly zero, where the FMA and the 64-bit evaluation follow the same
+// signed-zero rule (and the bits of f minus one give hb = +inf, so rhs is huge). A
+// row with a zero multiplier is refused too; the exact path leaves it as it is. NaN or infinite operands and overflow make r or lhs NaN:
 // those fail, and the 64-bit evaluation (with its own NaN rule) decides them.
 //
 // Halving the margin lets wrong results through on adversarial operands, and so does
 // taking the gap above f for hb, or letting margin |b| underflow; the tests show each.
+// f is stored at once for every row; a refused row is evaluated again from its value
+// before the step.
 //
 // Without a fused multiply-add (split_product_decision.inc), with the same margin, C,
-// hb from f's bits and conditions:
-//   p = RN(t * b), pe = t * b - p   exact (Dekker's product from halves of t and b: the
-//                                   condition on |t| |b| keeps the halves' products off
-//                                   the subnormal range; an overflow makes pe infinite
-//                                   or NaN, and the test fails)
+// hb from f's bits and guards:
+//   p = RN(t * b), pe = t * b - p   exact (Dekker's product from halves of t and b: each
+//                                   product of halves has at most 52 significant bits
+//                                   and is a multiple of ulp(t) ulp(b) >= 2^-1072, so
+//                                   it is a double, subnormal or not; an overflow makes
+//                                   pe infinite or NaN, and the test fails)
 //   s = RN(a + p), se = a + p - s   exact (TwoSum)
 //   w = RN(se + pe)                 V = s + w + we exactly, |we| <= e |w| + eta
 //   f = RN(s + w), fe = s + w - f   exact (TwoSum), so R <= |fe| + e |w| + eta
@@ -126,30 +135,33 @@ static_assert(((bits_of(0x1p-970) - hb_to_rhs) & 0xfff0000000000000) == 0xfff000
 
 }  // namespace fused_detail
 
-// Least rounded |t| * |b| for which T is above 2^-969: one unit above it.
-inline constexpr double fused_update_least_product = double_of_bits(bits_of(0x1p-969) + 1);
+// F, the least |t| and |b| the test admits. Where both are admitted:
+// - t * b is a multiple of ulp(t) ulp(b) >= 2^-1072, so V is a multiple of 2^-1074;
+// - margin * |b| is a normal double, so that rounding it costs at most a relative
+//   2^-53 (below 2^-1022 the rounding is absolute, up to 2^-1075, and |t| times that
+//   can outweigh the whole slack);
+// - T >= F^2 = 2^-968.
+// Rows and columns below it are left to the 64-bit evaluation: no matrix of mixture
+// data comes near it.
+inline constexpr double fused_update_least_factor = 0x1p-484;
+static_assert(0x1p-536 == fused_update_least_factor * 0x1p-52, "ulp(F) = 2^-536");
+static_assert(0x1p-536 * 0x1p-536 >= 0x1p-1074);
+static_assert(fused_update_margin * fused_update_least_factor >=
+              std::numeric_limits<double>::min());
+static_assert(fused_update_least_factor * fused_update_least_factor > 0x1p-969);
 
 // What the test needs of b, computed once for every row that is updated with it.
 struct FusedUpdateColumn {
   double b = 0;
-  double magnitude_b = 0;
-  double scaled_b = 0;  // RN(margin * |b|)
+  double scaled_b = 0;  // RN(margin * |b|), or +inf where the guard refuses b
 };
-
-// Least |b| for which margin * |b| is a normal double, so that rounding it costs at
-// most a relative 2^-53. Below it the rounding is absolute, up to 2^-1075, and |t|
-// times that can outweigh the whole slack: the column is then left to the 64-bit
-// evaluation (scaled_b is infinite, so no row passes).
-inline constexpr double fused_update_least_b = 0x1p-958;
-static_assert(fused_update_margin * fused_update_least_b >= std::numeric_limits<double>::min());
-static_assert(fused_update_margin * (fused_update_least_b / 2) <
-              std::numeric_limits<double>::min());
 
 inline FusedUpdateColumn fused_update_column(double b, double margin) {
   const double magnitude = std::fabs(b);
-  const double scaled = magnitude >= fused_update_least_b ? margin * magnitude
-                                                          : std::numeric_limits<double>::infinity();
-  return {b, magnitude, scaled};
+  const double scaled = magnitude >= fused_update_least_factor
+                            ? margin * magnitude
+                            : std::numeric_limits<double>::infinity();
+  return {b, scaled};
 }
 
 // The quotient a / d, rounded first to a 64-bit significand and then to double: the
@@ -159,8 +171,12 @@ inline FusedUpdateColumn fused_update_column(double b, double margin) {
 //   rr  = fma(-q, d, a)       a - q d exactly: the remainder of a correctly rounded
 //                             quotient is at most about 2^-53 |a| and a multiple of
 //                             ulp(q) ulp(d), about 2^-105 |a| >= 2^-1005 when
-//                             |a| >= 2^-900, so it is a double (2^-400 <= |d| <=
-//                             2^400 keeps q and q d in range); |a / d - q| = |rr| / |d|
+//                             |a| >= 2^-900, so it is a double when q is finite;
+//                             |a / d - q| = |rr| / |d|. The limits 2^-400 <= |d| <=
+//                             2^400 do not keep q finite: a = 2^1000, d = 2^-100
+//                             gives q = +inf, whose bits minus one make hb = 2^1023,
+//                             which passes; rr is then infinite and the compare
+//                             fails
 //   hb (2^-53 - margin)       exact: hb >= 2^-968 keeps the product normal
 //   |d| * that                one rounding, relative since |d| hb >= |a| / 2 >= 2^-901
 //   margin = 2^-63 + 2^-83    the 2^-83 pays for that one rounding

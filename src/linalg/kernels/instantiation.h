@@ -17,22 +17,14 @@
 
 namespace mixcal {
 
-// The rows of a vector that the decision left open (bit j for row j), with the exact
-// evaluation.
-inline void update_undecided_rows(double* column, const double* t, double u, unsigned rows) {
+// The rows of a vector that the decision refused (bit j for row j), whose fused results
+// are already in `after`: evaluated again, exactly, from their values `before` the step,
+// or given those values back where the multiplier is zero.
+inline void redo_refused_rows(const double* before, double* after, const double* t, double u,
+                              unsigned rows) {
   for (; rows != 0; rows &= rows - 1) {
     const int j = __builtin_ctz(rows);
-    column[j] = multiply_add(column[j], t[j], u);
-  }
-}
-
-// The same for a vector whose rows were already given their fused results in `after`:
-// the open ones are evaluated again from their values `before` the step.
-inline void redo_undecided_rows(const double* before, double* after, const double* t, double u,
-                                unsigned rows) {
-  for (; rows != 0; rows &= rows - 1) {
-    const int j = __builtin_ctz(rows);
-    after[j] = multiply_add(before[j], t[j], u);
+    after[j] = t[j] == 0.0 ? before[j] : multiply_add(before[j], t[j], u);
   }
 }
 
