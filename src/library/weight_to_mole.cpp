@@ -13,6 +13,7 @@
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
 #include "conversion/mole_ratio_trust.h"
+#include "conversion/quiet_nan.h"
 #include "conversion/singular_system.h"
 #include "conversion/value_faults.h"
 #include "library/library_words.h"
@@ -125,8 +126,8 @@ void convert_mixture(ConversionWorkspace& workspace, std::span<const double> mol
                      std::span<const double> weight_ratios, Conversion& result) {
   const std::int32_t n = workspace.mole_ratio.size;
   for (std::int32_t i = 1; i <= n; ++i) {
-    workspace.molar_weight_array(i) = molar_masses[static_cast<std::size_t>(i - 1)];
-    workspace.weight_ratio_array(i, 1) = weight_ratios[static_cast<std::size_t>(i - 1)];
+    workspace.molar_weight_array(i) = quieted(molar_masses[static_cast<std::size_t>(i - 1)]);
+    workspace.weight_ratio_array(i, 1) = quieted(weight_ratios[static_cast<std::size_t>(i - 1)]);
   }
   note_input_values(workspace, result);
   const SolveStatus solved = convert_weight_to_mole(workspace);
@@ -149,7 +150,7 @@ void convert_mixture(ConversionWorkspace& workspace, std::span<const double> mol
   result.weight_ratio.assign(weight_ratio, weight_ratio + n);
   double moles_per_mass = 0;
   for (std::int32_t i = 0; i < n; ++i) {
-    moles_per_mass += weight_ratio[i] / molar_masses[static_cast<std::size_t>(i)];
+    moles_per_mass += weight_ratio[i] / workspace.molar_weight_array(i + 1);
   }
   result.mean_molar_mass = 1 / moles_per_mass;
   note_unresolved_ratios(workspace, result);

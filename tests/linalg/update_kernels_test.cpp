@@ -350,7 +350,9 @@ long undecided_rows(const Block& block) {
   long undecided = 0;
   for (std::size_t i = 0; i < block.a.size(); ++i) {
     undecided += block.t[i] != 0.0 &&
-                 !test_lane::fused_test(block.a[i], block.t[i], std::fabs(block.t[i]), column).decided;
+                 !test_lane::fused_test(block.a[i], block.t[i],
+                                        test_lane::guarded_magnitude(block.t[i]), column)
+                      .decided;
   }
   return undecided;
 }
@@ -401,6 +403,103 @@ TEST(UpdateKernels, MatchTheExtendedEvaluationBitForBit) {
     std::printf("%-8s %ld cases, %ld mismatches\n", kernels[v].name, tallies[v].cases,
                 tallies[v].mismatches);
     EXPECT_EQ(tallies[v].mismatches, 0) << kernels[v].name;
+  }
+}
+
+// The same operands through panel_pair, the solver's main path, which holds blocks of
+// rows in registers across a panel's steps. Each of the panel's steps has a block of
+// its own (its b for the left column, -b for the right, whose entries start negated,
+// so that both columns meet the generator's operands). Row i meets its block's
+// operands at step i mod panel_steps, its multipliers being zero before, so that rows
+// are refused in the middle of a panel and not only at its start; after that step
+// every other row goes on with the later blocks' multipliers. One panel in two starts
+// every row at step 0 instead, with no zero multiplier, where a block of rows goes
+// through its steps without a refusal.
+constexpr std::size_t panel_steps = 5;
+
+struct Panel {
+  std::vector<double> left;
+  std::vector<double> right;
+  std::vector<double> t;  // step s at t[s * block_rows]
+  double u_left[panel_steps] = {};
+  double u_right[panel_steps] = {};
+};
+
+void fill_panel(OperandGenerator& generator, Operands kind, bool staggered,
+                std::vector<Block>& blocks, Panel& panel) {
+  panel.left.resize(block_rows);
+  panel.right.resize(block_rows);
+  panel.t.assign(panel_steps * block_rows, 0.0);
+  for (std::size_t s = 0; s < panel_steps; ++s) {
+    generator.fill(kind, blocks[s]);
+    panel.u_left[s] = blocks[s].b;
+    panel.u_right[s] = -blocks[s].b;
+  }
+  for (std::size_t i = 0; i < block_rows; ++i) {
+    const std::size_t start = staggered ? i % panel_steps : 0;
+    panel.left[i] = blocks[start].a[i];
+    panel.right[i] = -blocks[start].a[i];
+    for (std::size_t s = start; s < panel_steps; ++s) {
+      if (s == start || !staggered || i % 2 == 0) {
+        panel.t[s * block_rows + i] = blocks[s].t[i];
+      }
+    }
+  }
+}
+
+// Runs a panel through `kernels` and the exact variant; counts the entries whose bits
+// differ, reporting the first few.
+long panel_mismatches(const UpdateKernels& kernels, const UpdateKernels& exact, const Panel& panel,
+                      Operands kind, bool report) {
+  const bool may_skip[panel_steps] = {true, true, true, true, true};
+  std::vector<double> expected_left = panel.left;
+  std::vector<double> expected_right = panel.right;
+  exact.panel_pair(expected_left.data(), expected_right.data(), panel.t.data(), block_rows,
+                   panel.u_left, panel.u_right, may_skip, panel_steps, 0, block_rows);
+  std::vector<double> left = panel.left;
+  std::vector<double> right = panel.right;
+  kernels.panel_pair(left.data(), right.data(), panel.t.data(), block_rows, panel.u_left,
+                     panel.u_right, may_skip, panel_steps, 0, block_rows);
+  long mismatches = 0;
+  for (std::size_t i = 0; i < block_rows; ++i) {
+    for (const bool on_left : {true, false}) {
+      const double got = on_left ? left[i] : right[i];
+      const double want = on_left ? expected_left[i] : expected_right[i];
+      if (bits_of(got) != bits_of(want) && ++mismatches <= 3 && report) {
+        ADD_FAILURE() << kernels.name << " panel_pair, " << name_of(kind) << ", "
+                      << (on_left ? "left" : "right") << " row " << i << ": " << std::hexfloat
+                      << got << ", expected " << want;
+      }
+    }
+  }
+  return mismatches;
+}
+
+TEST(UpdateKernels, PanelPairMatchesTheExtendedEvaluationBitForBit) {
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
+  OperandGenerator generator(seed);
+  const std::span<const UpdateKernels> kernels = available_update_kernels();
+  ASSERT_STREQ(kernels.front().name, "exact");
+  // About 10^8 updates per variant at full scale, spread over the kinds of operands.
+  const long panels_per_kind = testing::scaled_count(750, 4);
+  std::vector<Block> blocks(panel_steps, empty_block());
+  Panel panel;
+  std::vector<long> mismatches(kernels.size());
+  for (Operands kind : all_operands) {
+    for (long n = 0; n < panels_per_kind; ++n) {
+      fill_panel(generator, kind, n % 2 == 0, blocks, panel);
+      for (std::size_t v = 1; v < kernels.size(); ++v) {
+        mismatches[v] += panel_mismatches(kernels[v], kernels.front(), panel, kind, true);
+      }
+    }
+  }
+  const long updates = panels_per_kind * static_cast<long>(std::size(all_operands) * panel_steps *
+                                                          2 * block_rows);
+  for (std::size_t v = 1; v < kernels.size(); ++v) {
+    std::printf("%-8s panel_pair: %ld updates, %ld mismatches\n", kernels[v].name, updates,
+                mismatches[v]);
+    EXPECT_EQ(mismatches[v], 0) << kernels[v].name;
   }
 }
 
@@ -508,6 +607,37 @@ TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThrough) {
   }
 }
 
+// The same through panel_pair, with the midpoints met in the middle of a panel as well
+// as at its start: the panel test above sees what the margin is for on that path too.
+TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThroughPanelPair) {
+  const std::vector<testing::WeakenedKernels> weakened =
+      testing::weakened_kernels_for(detected_cpu_features());
+  if (weakened.empty()) {
+    GTEST_SKIP() << "no fused variant on this processor";
+  }
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
+  OperandGenerator generator(seed);
+  const UpdateKernels& exact = available_update_kernels().front();
+  std::vector<Block> blocks(panel_steps, empty_block());
+  Panel panel;
+  std::vector<long> wrong(weakened.size());
+  const long panels = testing::scaled_count(80, 8);
+  for (long n = 0; n < panels; ++n) {
+    fill_panel(generator, Operands::midpoint_after_cancellation, n % 2 == 0, blocks, panel);
+    for (std::size_t v = 0; v < weakened.size(); ++v) {
+      wrong[v] += panel_mismatches(weakened[v], exact, panel, Operands::midpoint_after_cancellation,
+                                   false);
+    }
+  }
+  for (std::size_t v = 0; v < weakened.size(); ++v) {
+    std::printf("half margin, %-8s panel_pair: %ld wrong results in %ld updates\n",
+                weakened[v].name, wrong[v],
+                panels * static_cast<long>(panel_steps * 2 * block_rows));
+    EXPECT_GT(wrong[v], 0) << weakened[v].name;
+  }
+}
+
 // Without the guard on |b|, margin * |b| rounded in the subnormal range loses the slack
 // the test relies on, and wrong results pass: the tiny-b operands reach that band.
 TEST(UpdateKernels, WithoutTheGuardOnTinyBWrongResultsPass) {
@@ -522,7 +652,7 @@ TEST(UpdateKernels, WithoutTheGuardOnTinyBWrongResultsPass) {
     const std::vector<double> expected = exact_results(block);
     // The column as fused_update_column would make it without the guard.
     const test_lane::Column unguarded = test_lane::broadcast_column(
-        {block.b, std::fabs(block.b), fused_update_margin * std::fabs(block.b)});
+        {block.b, fused_update_margin * std::fabs(block.b)});
     for (std::size_t i = 0; i < block_rows; ++i) {
       const test_lane::FusedDecision result =
           test_lane::fused_test(block.a[i], block.t[i], std::fabs(block.t[i]), unguarded);
