@@ -408,8 +408,9 @@ TEST(UpdateKernels, MatchTheExtendedEvaluationBitForBit) {
 
 // The same operands through panel_pair, the solver's main path, which holds blocks of
 // rows in registers across a panel's steps. Each of the panel's steps has a block of
-// its own (its b for the left column, -b for the right, whose entries start negated,
-// so that both columns meet the generator's operands). Row i meets its block's
+// its own (its b for the left column, -b for the right, whose entries start negated):
+// the left column meets the generator's operands on even rows, the right on odd ones,
+// so that a block of rows can be refused on one column alone. Row i meets its block's
 // operands at step i mod panel_steps, its multipliers being zero before, so that rows
 // are refused in the middle of a panel and not only at its start; after that step
 // every other row goes on with the later blocks' multipliers. One panel in two starts
@@ -437,8 +438,12 @@ void fill_panel(OperandGenerator& generator, Operands kind, bool staggered,
   }
   for (std::size_t i = 0; i < block_rows; ++i) {
     const std::size_t start = staggered ? i % panel_steps : 0;
-    panel.left[i] = blocks[start].a[i];
-    panel.right[i] = -blocks[start].a[i];
+    // One column meets the row's operands, the other another row's, so that the two
+    // columns' refusals fall on different rows.
+    const double own = blocks[start].a[i];
+    const double other = blocks[start].a[(i + 1) % block_rows];
+    panel.left[i] = i % 2 == 0 ? own : other;
+    panel.right[i] = -(i % 2 == 0 ? other : own);
     for (std::size_t s = start; s < panel_steps; ++s) {
       if (s == start || !staggered || i % 2 == 0) {
         panel.t[s * block_rows + i] = blocks[s].t[i];
