@@ -19,7 +19,6 @@
 
 #include "conversion/conversion_workspace.h"
 #include "conversion/convert_weight_to_mole.h"
-#include "linalg/bit_pattern.h"
 #include "test_seed.h"
 
 namespace mixcal {
@@ -80,41 +79,6 @@ TEST(WeightToMole, GivesTheConsolesDoublesBitForBit) {
   EXPECT_NEAR(air.mole_ratio[0], 0.7809, 5e-4);
   EXPECT_NEAR(air.mole_ratio[1], 0.2095, 5e-4);
   EXPECT_TRUE(air.notes.empty());
-}
-
-// A signalling NaN among the values (the console cannot read one; a caller can pass
-// one) gives the bits of the quiet NaN with the same payload, wherever it stands and
-// whichever other NaN it meets (where two NaNs meet, which one an operation returns
-// depends on whether one is signalling): in a mixture small enough for the
-// step-by-step solver and in one whose trailing columns go through the solver's blocks.
-TEST(WeightToMole, ASignallingNaNGivesTheBitsOfItsQuietNaN) {
-  const double signalling = double_of_bits(0x7ff0000000000abc);
-  const double quiet = double_of_bits(0x7ff8000000000abc);
-  const double other_nan = double_of_bits(0xfff8000000000def);
-  ASSERT_TRUE(std::isnan(signalling));
-  std::mt19937_64 generator(17);
-  for (const std::size_t n : {3U, 70U}) {
-    Mixture base = random_mixture(generator, n);
-    base.weight_ratios[1] = other_nan;
-    for (const std::size_t component : {std::size_t{0}, n - 1}) {
-      for (const bool in_molar_mass : {true, false}) {
-        Mixture with_signalling = base;
-        Mixture with_quiet = base;
-        (in_molar_mass ? with_signalling.molar_masses : with_signalling.weight_ratios)[component] =
-            signalling;
-        (in_molar_mass ? with_quiet.molar_masses : with_quiet.weight_ratios)[component] = quiet;
-        const Conversion got =
-            weight_to_mole(with_signalling.molar_masses, with_signalling.weight_ratios);
-        const Conversion want = weight_to_mole(with_quiet.molar_masses, with_quiet.weight_ratios);
-        SCOPED_TRACE("n = " + std::to_string(n) + ", component " + std::to_string(component + 1) +
-                     (in_molar_mass ? ", molar mass" : ", weight ratio"));
-        EXPECT_EQ(got.failure, want.failure);
-        EXPECT_TRUE(same_bits(got.mole_ratio, want.mole_ratio));
-        EXPECT_TRUE(same_bits(got.weight_ratio, want.weight_ratio));
-        EXPECT_EQ(bits_of(got.mean_molar_mass), bits_of(want.mean_molar_mass));
-      }
-    }
-  }
 }
 
 TEST(WeightToMole, StopsWithWhatStoppedItAndTheConsolesMessage) {

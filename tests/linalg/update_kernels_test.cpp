@@ -581,8 +581,10 @@ TEST(UpdateKernels, PanelPairLeavesRowsWithAZeroMultiplierAsTheyAre) {
   }
 }
 
-// With half the margin every fused variant lets wrong results through: the operands
-// reach the cases the margin is there for, and the comparison sees them.
+// With half the margin every fused variant lets wrong results through, through the
+// row kernel and through panel_pair, where the midpoints are met in the middle of a
+// panel as well as at its start: the operands reach the cases the margin is there for,
+// and the comparisons above see them on both paths.
 TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThrough) {
   const std::vector<testing::WeakenedKernels> weakened =
       testing::weakened_kernels_for(detected_cpu_features());
@@ -592,54 +594,40 @@ TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThrough) {
   const std::uint64_t seed = testing::test_seed();
   SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   OperandGenerator generator(seed);
+  constexpr Operands kind = Operands::midpoint_after_cancellation;
+  std::vector<long> wrong_rows(weakened.size());
+  std::vector<long> wrong_panels(weakened.size());
+
   Block block = empty_block();
-  std::vector<long> wrong(weakened.size());
   std::vector<double> column(block_rows);
   const long blocks = testing::scaled_count(400, 40);
   for (long n = 0; n < blocks; ++n) {
-    generator.fill(Operands::midpoint_after_cancellation, block);
+    generator.fill(kind, block);
     const std::vector<double> expected = exact_results(block);
     for (std::size_t v = 0; v < weakened.size(); ++v) {
       column = block.a;
       weakened[v].rows(column.data(), block.t.data(), block.b, true, 0, block_rows);
-      wrong[v] += count_wrong(column, expected);
+      wrong_rows[v] += count_wrong(column, expected);
     }
   }
-  for (std::size_t v = 0; v < weakened.size(); ++v) {
-    std::printf("half margin, %-8s %ld wrong results in %ld cases\n", weakened[v].name, wrong[v],
-                blocks * static_cast<long>(block_rows));
-    EXPECT_GT(wrong[v], 0) << weakened[v].name;
-  }
-}
 
-// The same through panel_pair, with the midpoints met in the middle of a panel as well
-// as at its start: the panel test above sees what the margin is for on that path too.
-TEST(UpdateKernels, HalfTheMarginLetsWrongResultsThroughPanelPair) {
-  const std::vector<testing::WeakenedKernels> weakened =
-      testing::weakened_kernels_for(detected_cpu_features());
-  if (weakened.empty()) {
-    GTEST_SKIP() << "no fused variant on this processor";
-  }
-  const std::uint64_t seed = testing::test_seed();
-  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
-  OperandGenerator generator(seed);
   const UpdateKernels& exact = available_update_kernels().front();
-  std::vector<Block> blocks(panel_steps, empty_block());
+  std::vector<Block> panel_blocks(panel_steps, empty_block());
   Panel panel;
-  std::vector<long> wrong(weakened.size());
   const long panels = testing::scaled_count(80, 8);
   for (long n = 0; n < panels; ++n) {
-    fill_panel(generator, Operands::midpoint_after_cancellation, n % 2 == 0, blocks, panel);
+    fill_panel(generator, kind, n % 2 == 0, panel_blocks, panel);
     for (std::size_t v = 0; v < weakened.size(); ++v) {
-      wrong[v] += panel_mismatches(weakened[v], exact, panel, Operands::midpoint_after_cancellation,
-                                   false);
+      wrong_panels[v] += panel_mismatches(weakened[v], exact, panel, kind, false);
     }
   }
+
   for (std::size_t v = 0; v < weakened.size(); ++v) {
-    std::printf("half margin, %-8s panel_pair: %ld wrong results in %ld updates\n",
-                weakened[v].name, wrong[v],
-                panels * static_cast<long>(panel_steps * 2 * block_rows));
-    EXPECT_GT(wrong[v], 0) << weakened[v].name;
+    std::printf("half margin, %-8s %ld wrong results in %ld rows, %ld in %ld panel_pair updates\n",
+                weakened[v].name, wrong_rows[v], blocks * static_cast<long>(block_rows),
+                wrong_panels[v], panels * static_cast<long>(panel_steps * 2 * block_rows));
+    EXPECT_GT(wrong_rows[v], 0) << weakened[v].name << " rows";
+    EXPECT_GT(wrong_panels[v], 0) << weakened[v].name << " panel_pair";
   }
 }
 
