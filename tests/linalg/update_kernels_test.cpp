@@ -350,9 +350,7 @@ long undecided_rows(const Block& block) {
   long undecided = 0;
   for (std::size_t i = 0; i < block.a.size(); ++i) {
     undecided += block.t[i] != 0.0 &&
-                 !test_lane::fused_test(block.a[i], block.t[i],
-                                        test_lane::guarded_magnitude(block.t[i]), column)
-                      .decided;
+                 !test_lane::fused_test(block.a[i], test_lane::row_of(block.t[i]), column).decided;
   }
   return undecided;
 }
@@ -648,7 +646,7 @@ TEST(UpdateKernels, WithoutTheGuardOnTinyBWrongResultsPass) {
         {block.b, fused_update_margin * std::fabs(block.b)});
     for (std::size_t i = 0; i < block_rows; ++i) {
       const test_lane::FusedDecision result =
-          test_lane::fused_test(block.a[i], block.t[i], std::fabs(block.t[i]), unguarded);
+          test_lane::fused_test(block.a[i], {block.t[i], std::fabs(block.t[i])}, unguarded);
       wrong += result.decided && bits_of(result.f) != bits_of(expected[i]);
     }
   }
