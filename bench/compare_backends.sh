@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Every arithmetic backend of the solver in one run: the in-cache kernel and the whole
-# solver at n = 100 ... 3000 for the x87 ("exact" in the native build), each fused
-# variant this CPU has, and the integer model ("exact" in the soft build, with the
-# fused variants falling back to it); then the whole program at n = 3000, with its
+# Every arithmetic backend of the solver in one run: the in-cache kernels (one column,
+# and a tile of column pairs through a panel) and the whole solver at n = 100 ... 3000
+# for the x87 ("exact" in the native build), each fused variant this CPU has, and the
+# integer model ("exact" in the soft build, with the fused variants falling back to
+# it); then the whole program at n = 3000, with its
 # peak resident memory, and in five alternating pairs with the program of commit
 # 41a10cb, the first x87 solver (built in a git worktree: needs the history).
 #
 #   bench/compare_backends.sh [--before COMMIT]
 #
-# Builds the bench, bench-soft and release presets first. Figures are medians of three
-# repetitions, in element updates per nanosecond (Gupdates). With --before, the native
+# Builds the bench, bench-soft and release presets first, then measures on one
+# processor (BENCH_CPU, below). Figures are medians of three repetitions, in element
+# updates per nanosecond (Gupdates). With --before, the native
 # solver benchmark and the whole program of COMMIT (built in a worktree) run too,
 # alternately with this tree's, so that a change is measured before and after in one
 # run.
@@ -20,6 +22,20 @@ before=""
 if [ "${1:-}" = "--before" ]; then
   before=${2:?usage: bench/compare_backends.sh [--before COMMIT]}
 fi
+
+# Every measurement runs on one processor, BENCH_CPU (0 unless set; "any" leaves the
+# choice to the scheduler). Processors of a virtual machine can differ in speed, each
+# steadily: on the 2-core EPYC of docs/speed.md the AVX-512 kernel ran at 4.2 updates/ns
+# on one and 3.3 on the other, so a process the scheduler moved between them measured
+# the move rather than the change.
+cpu=${BENCH_CPU:-0}
+pinned() {
+  if [ "$cpu" != any ] && command -v taskset >/dev/null; then
+    taskset -c "$cpu" "$@"
+  else
+    "$@"
+  fi
+}
 
 worktrees=()
 cleanup() {
@@ -51,7 +67,7 @@ done
 median() { grep -E '_median ' | awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^Gupdates=/) { sub(/Gupdates=/, "", $i); sub(/\/s$/, "", $i); printf "%-44s %s\n", $1, $i } }'; }
 
 native_figures() {
-  "$1" --benchmark_filter='BM_Solution/|BM_InCacheKernel' \
+  pinned "$1" --benchmark_filter='BM_Solution/|BM_InCacheKernel|BM_InCachePanel' \
     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null | median
 }
 
@@ -72,12 +88,12 @@ fi
 
 echo "== soft build (the integer model is the exact backend)"
 # The integer model alone is slow: it stops at n = 1500.
-build/bench-soft/bench/mixcal_solver_bench \
+pinned build/bench-soft/bench/mixcal_solver_bench \
   --benchmark_filter='BM_Solution/exact/(100|500|1000|1500)$|BM_Solution/(split|avx2|avx512|neon)/|BM_InCacheKernel' \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null | median
 
 echo "== whole program, release build, n = 3000"
-bench/run_program.sh 3000
+pinned bench/run_program.sh 3000
 
 echo "== whole program against the first x87 solver (commit 41a10cb), n = 3000, 5 pairs"
 # Each pair runs the two programs one after the other on the same input, so that a
@@ -85,8 +101,8 @@ echo "== whole program against the first x87 solver (commit 41a10cb), n = 3000, 
 pairs() {
   local old_program=$1 name=$2 ratios=() old_seconds new_seconds ratio pair
   for pair in 1 2 3 4 5; do
-    old_seconds=$(bench/run_program.sh 3000 "$old_program" | awk '/wall time/ { print $3 }')
-    new_seconds=$(bench/run_program.sh 3000 | awk '/wall time/ { print $3 }')
+    old_seconds=$(pinned bench/run_program.sh 3000 "$old_program" | awk '/wall time/ { print $3 }')
+    new_seconds=$(pinned bench/run_program.sh 3000 | awk '/wall time/ { print $3 }')
     ratio=$(awk -v o="$old_seconds" -v n="$new_seconds" 'BEGIN { printf "%.2f", o / n }')
     ratios+=("$ratio")
     echo "pair $pair: $name ${old_seconds} s, this tree ${new_seconds} s: ${ratio}x"

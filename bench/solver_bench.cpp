@@ -117,6 +117,33 @@ void BM_InCacheKernel(benchmark::State& state, const mixcal::UpdateKernels& kern
   set_rate(state, static_cast<double>(rows));
 }
 
+// One tile of the solver's main loop with its data in the first-level cache: four
+// pairs of 128-row columns through a panel of 32 steps, the multipliers (32 KiB)
+// shared, as the solver calls the kernel for each pair of trailing columns.
+void BM_InCachePanel(benchmark::State& state, const mixcal::UpdateKernels& kernels) {
+  constexpr std::size_t rows = 128;
+  constexpr std::size_t pairs = 4;
+  constexpr auto steps = static_cast<std::size_t>(mixcal::elimination_panel_width);
+  std::vector<double> columns = random_entries(2 * pairs * rows, 5);
+  const std::vector<double> t = random_entries(steps * rows, 6);
+  std::vector<double> u = random_entries(2 * pairs * steps, 7);
+  const bool may_skip[steps] = {};
+  for (auto _ : state) {
+    for (std::size_t p = 0; p < pairs; ++p) {
+      kernels.panel_pair(&columns[2 * p * rows], &columns[(2 * p + 1) * rows], t.data(), rows,
+                         &u[2 * p * steps], &u[(2 * p + 1) * steps], may_skip, steps, 0, rows);
+    }
+    benchmark::DoNotOptimize(columns.data());
+    benchmark::ClobberMemory();
+    // The next pass takes the columns back near where they were, so their size stays
+    // that of the solver's entries.
+    for (double& value : u) {
+      value = -value;
+    }
+  }
+  set_rate(state, static_cast<double>(pairs * 2 * rows * steps));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +153,8 @@ int main(int argc, char** argv) {
         ->Apply(solver_orders);
     benchmark::RegisterBenchmark((std::string("BM_InCacheKernel/") + kernels.name).c_str(),
                                  BM_InCacheKernel, kernels);
+    benchmark::RegisterBenchmark((std::string("BM_InCachePanel/") + kernels.name).c_str(),
+                                 BM_InCachePanel, kernels);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
