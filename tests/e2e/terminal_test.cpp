@@ -176,7 +176,9 @@ std::string as_terminal_shows(const std::string& text) {
 }
 
 // The line is cleared before whatever follows the solve: the table, or the report of a
-// zero pivot (two massless components stop the solve a few panels in).
+// zero pivot (two massless components stop the solve a few panels in). Both systems
+// have 2000 equations, where the line is shown however fast the machine: below that
+// it waits for a solve on its way to take a second, which a fast one may not be.
 TEST(Terminal, ALongSolveShowsHowFarItIsAndClearsTheLineBeforeWhatFollows) {
   if (MIXCAL_TESTS_EMULATED) {
     GTEST_SKIP() << "a solve of 1999 equations takes minutes under an emulator";
@@ -193,7 +195,7 @@ TEST(Terminal, ALongSolveShowsHowFarItIsAndClearsTheLineBeforeWhatFollows) {
     const char* line_start;
   };
   const Case cases[] = {
-      {"a table", mixture(2000), 0, "\rmixcal: solving 1999 equations: "},
+      {"a table", mixture(2001), 0, "\rmixcal: solving 2000 equations: "},
       {"a zero pivot", zero_pivot, 1, "\rmixcal: solving 2000 equations: "},
   };
   for (const Case& c : cases) {
