@@ -24,10 +24,10 @@ if [ "${1:-}" = "--before" ]; then
 fi
 
 # Every measurement runs on one processor, BENCH_CPU (0 unless set; "any" leaves the
-# choice to the scheduler). Processors of a virtual machine can differ in speed, each
-# steadily: on the 2-core EPYC of docs/speed.md the AVX-512 kernel ran at 4.2 updates/ns
-# on one and 3.3 on the other, so a process the scheduler moved between them measured
-# the move rather than the change.
+# choice to the scheduler). Processors of a virtual machine can differ in speed: on the
+# 2-core EPYC of docs/speed.md the AVX-512 kernel ran at 4.2 updates/ns on one and 3.3
+# on the other, for minutes on end and later the other way round, so a process the
+# scheduler moved between them measured the move rather than the change.
 cpu=${BENCH_CPU:-0}
 pinned() {
   if [ "$cpu" != any ] && command -v taskset >/dev/null; then
