@@ -17,16 +17,17 @@ namespace {
 // must stay unbacked, and a large page is backed whole at its first touch.
 void ask_for_large_pages(void* block, std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t large_page = std::uintptr_t{1} << 21;
-  constexpr std::uintptr_t small_page = 4096;
+  constexpr std::size_t large_page = std::size_t{1} << 21;
+  constexpr std::size_t small_page = 4096;
   if (bytes < 2 * large_page) {
     return;
   }
-  const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t first = (start + small_page - 1) & ~(small_page - 1);
-  const std::uintptr_t end = (start + bytes) & ~(small_page - 1);
+  // madvise takes whole small pages: those that lie wholly inside the block.
+  const std::size_t into_page = reinterpret_cast<std::uintptr_t>(block) % small_page;
+  const std::size_t lead = into_page == 0 ? 0 : small_page - into_page;
+  const std::size_t length = (bytes - lead) / small_page * small_page;
   // Only a request: where it is refused, the pages stay small.
-  (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  (void)madvise(static_cast<char*>(block) + lead, length, MADV_HUGEPAGE);
 #else
   (void)block;
   (void)bytes;
