@@ -181,7 +181,7 @@ std::string as_terminal_shows(const std::string& text) {
 // it waits for a solve on its way to take a second, which a fast one may not be.
 TEST(Terminal, ALongSolveShowsHowFarItIsAndClearsTheLineBeforeWhatFollows) {
   if (MIXCAL_TESTS_EMULATED) {
-    GTEST_SKIP() << "a solve of 1999 equations takes minutes under an emulator";
+    GTEST_SKIP() << "a solve of 2000 equations takes minutes under an emulator";
   }
   std::string zero_pivot = "2001\n";
   for (int i = 1; i <= 2001; ++i) {
