@@ -5,6 +5,7 @@
 // keeps, the 64-bit-significand evaluation it falls back to, and that fallback for the
 // rows of a vector the decision leaves open.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
