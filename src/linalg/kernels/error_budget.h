@@ -90,9 +90,13 @@
 //                                   pe infinite or NaN, and the test fails)
 //   s = RN(a + p), se = a + p - s   exact (TwoSum)
 //   w = RN(se + pe)                 V = s + w + we exactly, |we| <= e |w| + eta
-//   f = RN(s + w), fe = s + w - f   exact (TwoSum), so R <= |fe| + e |w| + eta
+//   f = RN(s + w), fe = w - (f - s) = s + w - f exactly where |s| >= |w| (Fast2Sum),
+//                                   so R <= |fe| + e |w| + eta
 //   lhs = RN(RN(|t| sb) + RN(|fe| + RN(2^-52 |w|)))
 //                                   >= (1 - e)^3 margin T + (1 - e)^2 R - 5 eta
+// Where |s| < |w|, fe need not be exact, but the test fails: |f| <= RN(2 |w|), so
+// hb < 2 |w|; a pass needs hb >= 2^-969, so |w| > 2^-970 and 2^-52 |w| is a normal
+// double, and lhs >= 2^-52 |w| > hb 2^-53 > rhs (an infinite or NaN fe fails too).
 // f need not be RN53(V) beforehand, and R has no bound. From lhs < rhs <= hb C, since
 // (1 - e) margin > u(1 + u) and 1 / (1 - e)^2 < 1 + 2^-51:
 //   R + u(1 + u) T < (hb C + 5 eta)(1 + 2^-51) < hb C + hb 2^-104 + 2^-1072
