@@ -18,7 +18,23 @@
 
   // Loaded once with the page: nothing is fetched after, so the page works offline.
   let program = null;      // the compiled module
-  let workerUrl = null;    // the program's glue and the worker's script, as one script
+  let workerScript = null; // the program's glue and the worker's script, as one text
+
+  // A worker's thread takes a tenth of a second or more to start while the page loads.
+  // Every worker starts as a stub that runs the program's script when it is sent, so
+  // the first run's can start now, while the program loads; the messages sent after
+  // that one reach the program's worker. The stub evaluates the text it is sent (the
+  // page's own, from mixcal-program.js): loading it from an address would cost a fetch
+  // of some 40 ms, and a page opened from a file: address cannot give its worker one.
+  const stubUrl = URL.createObjectURL(new Blob(
+    ['onmessage = (event) => { (0, eval)(event.data.script); };'], { type: 'text/javascript' }));
+  let firstWorker = new Worker(stubUrl);
+  function newWorker() {
+    const run = firstWorker !== null ? firstWorker : new Worker(stubUrl);
+    firstWorker = null;
+    run.postMessage({ script: workerScript });
+    return run;
+  }
 
   // The run in progress (or the last one). The page's first run begins as the page
   // opens: what is typed before the program has loaded waits in `pending` and is sent
@@ -214,7 +230,7 @@
   let startSent = false;   // the run's worker was given the program
   function startWorker() {
     view.stop.disabled = false;
-    const run = new Worker(workerUrl);
+    const run = newWorker();
     worker = run;
     startSent = false;
     run.onmessage = (event) => {
@@ -273,7 +289,7 @@
     const count = 200;
     const lines = [String(count)];
     for (let c = 0; c < count; c += 1) lines.push(`${10 + (c % 90)} ${(c % 13) + 1}`);
-    const run = new Worker(workerUrl);
+    const run = newWorker();
     warmUpRun = run;
     run.onmessage = (event) => {
       if (event.data.exit !== undefined || event.data.failed) endWarmUp();
@@ -716,7 +732,7 @@
       return;
     }
     if (formulaWorker === null) {
-      formulaWorker = new Worker(workerUrl);
+      formulaWorker = newWorker();
       formulaWorker.onmessage = (event) => {
         if (event.data.id !== formulaAsked) return;  // an answer overtaken by typing
         showFormula(event.data.formula);
@@ -781,16 +797,18 @@
     });
   }
 
+  // Natively where the browser can: the loop takes a frame or two on a slow machine.
   function base64Bytes(text) {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
     const binary = atob(text);
     const bytes = new Uint8Array(binary.length);
     for (let at = 0; at < binary.length; at += 1) bytes[at] = binary.charCodeAt(at);
     return bytes;
   }
 
-  // The first run's worker starts up while the module compiles.
+  // The first run's worker loads the program's script while the module compiles.
   window.mixcalReady = loadProgram().then((bundled) => {
-    workerUrl = URL.createObjectURL(new Blob([bundled.glue, '\n', bundled.worker], { type: 'text/javascript' }));
+    workerScript = bundled.glue + '\n' + bundled.worker;
     if (running && worker === null) startWorker();
     const compiling = WebAssembly.compile(base64Bytes(bundled.wasm));
     delete window.mixcalProgram;  // its text is in the worker's script and the module now
@@ -803,6 +821,8 @@
     // The answer line, unless the person has gone on to another field meanwhile.
     if (document.activeElement === null || document.activeElement === document.body) view.line.focus();
   }).catch((error) => {
+    if (firstWorker !== null) firstWorker.terminate();
+    firstWorker = null;
     if (worker !== null) worker.terminate();
     worker = null;
     running = false;
