@@ -646,7 +646,7 @@ TEST(UpdateKernels, WithoutTheGuardOnTinyBWrongResultsPass) {
         {block.b, fused_update_margin * std::fabs(block.b)});
     for (std::size_t i = 0; i < block_rows; ++i) {
       const test_lane::FusedDecision result =
-          test_lane::fused_test(block.a[i], {block.t[i], std::fabs(block.t[i])}, unguarded);
+          test_lane::fused_test(block.a[i], {block.t[i], {std::fabs(block.t[i]), true}}, unguarded);
       wrong += result.decided && bits_of(result.f) != bits_of(expected[i]);
     }
   }

@@ -40,14 +40,19 @@
 //                                   |b| >= F = 2^-484 keeps margin |b| normal, so
 //                                   sb >= (1 - e) margin |b|; below the guard, and for
 //                                   a b that is not a number, sb = +inf
-//   gt  = |t|                       once per row and step; +inf where |t| < F, t = 0
-//                                   or t is NaN
+//   gt  = |t|                       once per row and step; the guard on t admits it
+//                                   where |t| >= F (so t is neither zero nor NaN).
+//                                   A set whose compare takes a mask keeps gt = |t|
+//                                   and the guard's mask; the others make gt = +inf
+//                                   where the guard refuses t
 //   lhs = fma(gt, sb, |r|)          rounded once: lhs >= (1 - e)(|t| sb + |r|) - eta
-//                                   where both guards admit; else +inf or NaN (an
-//                                   infinite factor times one of at least F, plus |r|)
+//                                   where both guards admit; where the guard on b
+//                                   refuses, or gt = +inf, +inf or NaN (an infinite
+//                                   factor times one of at least F or zero, plus |r|)
 //   rhs = hb C                      C = 2^-53 - 2^-63 - 2^-83; exact for hb >= 2^-968,
 //                                   hb a power of two (made from f's bits, see below)
-//   pass: lhs < rhs                 an ordered compare: so both guards admitted, and
+//   pass: lhs < rhs                 an ordered compare, under the guard's mask where
+//                                   the set keeps one: so both guards admitted, and
 //                                   t and b are finite
 //
 // Why pass implies the goal. From lhs < rhs <= hb C, the bound on sb and
