@@ -159,10 +159,12 @@ static_assert(fused_update_margin * fused_update_least_factor >=
               std::numeric_limits<double>::min());
 static_assert(fused_update_least_factor * fused_update_least_factor > 0x1p-969);
 
-// What the test needs of b, computed once for every row that is updated with it.
+// What the test needs of b, computed once for every row that is updated with it. No
+// member initialisers: a panel keeps an array of these per call, filled step by step,
+// and zeroing it first cost 1 to 2 % of the AVX-512 program.
 struct FusedUpdateColumn {
-  double b = 0;
-  double scaled_b = 0;  // RN(margin * |b|), or +inf where the guard refuses b
+  double b;
+  double scaled_b;  // RN(margin * |b|), or +inf where the guard refuses b
 };
 
 inline FusedUpdateColumn fused_update_column(double b, double margin) {
