@@ -14,7 +14,7 @@
 //
 // --screenshot saves a finished run of three components as a PNG (docs/web-page.png,
 // the README's picture), --phone-screenshot the same at a phone's width; --figures
-// prints the page's timings (a few minutes: it solves 2,000 components).
+// prints the page's timings (a few minutes: it solves 2,000 components five times).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -646,6 +646,8 @@ if (options.includes('--figures')) {
   };
   const tableEnd = ' ----------- ------------ -------------- ------------\n\n';
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  // The spread beside the median: this host's speed changes from one minute to the next.
+  const range = (values) => `${Math.min(...values).toFixed(0)} to ${Math.max(...values).toFixed(0)} ms`;
   // Resolves, in the page, with the time of the first frame after the element `id`
   // holds `text` (or anything, for null).
   const frameWhen = (page, id, text) => page.evaluate(([which, wanted]) => new Promise((resolve) => {
@@ -692,11 +694,11 @@ if (options.includes('--figures')) {
     loads.push(await page.evaluate(() => window.promptAt));
     await page.close();
   }
-  console.log(`figures: page load to first prompt ${median(loads).toFixed(0)} ms (median of 5)`);
+  console.log(`figures: page load to first prompt ${median(loads).toFixed(0)} ms (median of 5; ${range(loads)})`);
   // Each from a page just opened, the input pasted at once; and n = 300 once more from
   // a page left open two seconds first, as a person's reading of the first prompt
   // leaves it (time for the page's warm-up run, docs/web-page.md).
-  for (const [n, repeats, openFor] of [[3, 5, 0], [300, 5, 0], [300, 5, 2000], [2000, 1, 0]]) {
+  for (const [n, repeats, openFor] of [[3, 5, 0], [300, 5, 0], [300, 5, 2000], [2000, 5, 0]]) {
     const times = [];
     const exits = [];
     for (let i = 0; i < repeats; i += 1) {
@@ -718,7 +720,7 @@ if (options.includes('--figures')) {
       await page.close();
     }
     const how = (openFor > 0 ? `, the page open ${openFor / 1000} s first` : '') +
-      (repeats > 1 ? ` (medians of ${repeats})` : '');
+      (repeats > 1 ? ` (medians of ${repeats}; the table ${range(times)})` : '');
     console.log(`figures: n = ${n}: last Enter to table ${median(times).toFixed(0)} ms, ` +
       `the final Enter to the exit status ${median(exits).toFixed(0)} ms${how}`);
   }
