@@ -94,18 +94,27 @@
 //                                   it is a double, subnormal or not; an overflow makes
 //                                   pe infinite or NaN, and the test fails)
 //   s = RN(a + p), se = a + p - s   exact (TwoSum)
-//   w = RN(se + pe)                 V = s + w + we exactly, |we| <= e |w| + eta
+//   w = RN(se + pe)                 V = s + w + we exactly, |we| <= e |w| + eta; with
+//                                   |se| <= e |s| and |pe| <= e T (p is normal, as
+//                                   T >= 2^-968), |w| <= (1 + e)(e |s| + e T) + eta
 //   f = RN(s + w), fe = w - (f - s) = s + w - f exactly where |s| >= |w| (Fast2Sum),
 //                                   so R <= |fe| + e |w| + eta
-//   lhs = RN(RN(|t| sb) + RN(|fe| + RN(2^-52 |w|)))
-//                                   >= (1 - e)^3 margin T + (1 - e)^2 R - 5 eta
-// Where |s| < |w|, fe need not be exact, but the test fails: |f| <= RN(2 |w|), so
-// hb < 2 |w|; a pass needs hb >= 2^-969, so |w| > 2^-970 and 2^-52 |w| is a normal
-// double, and lhs >= 2^-52 |w| > hb 2^-53 > rhs (an infinite or NaN fe fails too).
-// f need not be RN53(V) beforehand, and R has no bound. From lhs < rhs <= hb C, since
-// (1 - e) margin > u(1 + u) and 1 / (1 - e)^2 < 1 + 2^-51:
-//   R + u(1 + u) T < (hb C + 5 eta)(1 + 2^-51) < hb C + hb 2^-104 + 2^-1072
-//                  <= hb (C + 2^-102) < hb G      (hb >= 2^-969 where the test passes),
+//   lhs = RN(RN(|t| sb) + |fe|)     >= (1 - e)^3 margin T + (1 - e) |fe|: |t| sb >=
+//                                   2^-1032 is normal where both guards admit
+// The test leaves w's rounding (e |w| + eta) out of lhs: the margin and C pay for it.
+// Where |s| < |w|, fe need not be exact, but the test fails: then
+// |w| < (1 + e)(e |w| + e T) + eta gives |w| < e (1 + 2^-51) T + 2 eta, and
+// hb < |f| <= 2 |w|, so rhs <= hb C < 2^-105 (1 + 2^-51) T + 2^-1125, while
+// lhs >= RN(|t| sb) >= (1 - e)^2 margin T > 2^-65 T > rhs (T >= 2^-968; an
+// infinite or NaN fe fails too). f need not be RN53(V) beforehand, and R has no bound.
+// Where the test passes, |fe| < hb C / (1 - e) < 2^-52 hb and |f| <= 2 hb, so
+// |s| <= |f| + |w| + |fe| gives |s| < 2 hb (1 + 2^-50) + 2^-52 T + 2 eta, and
+// e |w| < 2^-104 hb + 2^-105 T + 2^-1120. From lhs < rhs <= hb C:
+//   R + u(1 + u) T < hb C / (1 - e) + 2^-104 hb + 2^-105 T + 2^-1073
+//                    - ((1 - e)^2 margin - u(1 + u)) T,
+// where (1 - e)^2 margin - u(1 + u) > 2^-21 u > 2^-105 (the margin's extra 2^-20), and
+// hb C / (1 - e) < hb (C + 2^-105); with hb >= 2^-969 where the test passes,
+//   R + u(1 + u) T < hb (C + 2^-105 + 2^-104 + 2^-104) < hb (C + 2^-102) < hb G,
 // so R < H: f is RN53(V) after all, and the goal holds as above. f is zero only where
 // V is: s + w = 0 needs |w| = |s|, but se is not zero only where a + p is not exact,
 // and then |s| >= |p| / 2 while |w| is about 2^-52 |s| at most; with se zero, w = pe
@@ -124,6 +133,8 @@ namespace mixcal {
 inline constexpr double fused_update_margin = 0x1p-64 * (1 + 0x1p-20);
 // The extra 2^-20 leaves more than 2^-21 u T beside u(1 + u) T, after sb's rounding.
 static_assert((1 - 0x1p-53) * (1 + 0x1p-20) - (1 + 0x1p-64) > 0x1p-21);
+// And after sb's and |t| sb's roundings, in the test without a fused multiply-add.
+static_assert((1 - 0x1p-53) * (1 - 0x1p-53) * (1 + 0x1p-20) - (1 + 0x1p-64) > 0x1p-21);
 
 // Veltkamp's splitting factor for doubles, 2^27 + 1: halves of 26 significant bits.
 inline constexpr double split_product_factor = 0x1p27 + 1;
