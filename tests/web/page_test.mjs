@@ -645,6 +645,8 @@ if (options.includes('--figures')) {
     return lines;
   };
   const tableEnd = ' ----------- ------------ -------------- ------------\n\n';
+  // Every figure is the median of this many runs.
+  const runs = 5;
   const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
   // The spread beside the median: this host's speed changes from one minute to the next.
   const range = (values) => `${Math.min(...values).toFixed(0)} to ${Math.max(...values).toFixed(0)} ms`;
@@ -675,7 +677,7 @@ if (options.includes('--figures')) {
 
   // The first prompt's frame, watched from before the page's own script runs.
   const loads = [];
-  for (let i = 0; i < 5; i += 1) {
+  for (let i = 0; i < runs; i += 1) {
     const page = await context.newPage();
     await page.addInitScript(() => {
       document.addEventListener('DOMContentLoaded', () => {
@@ -694,14 +696,14 @@ if (options.includes('--figures')) {
     loads.push(await page.evaluate(() => window.promptAt));
     await page.close();
   }
-  console.log(`figures: page load to first prompt ${median(loads).toFixed(0)} ms (median of 5; ${range(loads)})`);
+  console.log(`figures: page load to first prompt ${median(loads).toFixed(0)} ms (median of ${runs}; ${range(loads)})`);
   // Each from a page just opened, the input pasted at once; and n = 300 once more from
   // a page left open two seconds first, as a person's reading of the first prompt
   // leaves it (time for the page's warm-up run, docs/web-page.md).
-  for (const [n, repeats, openFor] of [[3, 5, 0], [300, 5, 0], [300, 5, 2000], [2000, 5, 0]]) {
+  for (const [n, openFor] of [[3, 0], [300, 0], [300, 2000], [2000, 0]]) {
     const times = [];
     const exits = [];
-    for (let i = 0; i < repeats; i += 1) {
+    for (let i = 0; i < runs; i += 1) {
       const { page } = await openPage();
       await new Promise((resolve) => setTimeout(resolve, openFor));
       const lines = componentLines(n);
@@ -720,7 +722,7 @@ if (options.includes('--figures')) {
       await page.close();
     }
     const how = (openFor > 0 ? `, the page open ${openFor / 1000} s first` : '') +
-      (repeats > 1 ? ` (medians of ${repeats}; the table ${range(times)})` : '');
+      ` (medians of ${runs}; the table ${range(times)})`;
     console.log(`figures: n = ${n}: last Enter to table ${median(times).toFixed(0)} ms, ` +
       `the final Enter to the exit status ${median(exits).toFixed(0)} ms${how}`);
   }
