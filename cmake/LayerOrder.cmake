@@ -1,24 +1,29 @@
 # The layers of src/, each with the folders its files may include from: its own and
-# those below it. The conversion uses the solver (linalg); the library the conversion
-# and the formulas (chemistry), which use nothing;
-# the console's messages and report the conversion's findings on the values, which
-# they word (never the solver itself); main.cpp everything. A file
-# that includes from a layer above its own, or from one beside it, fails the
-# configuration, naming the file and the include, so that the layering holds for
-# headers too, which the link check (CMakeLists.txt) cannot see.
+# those below it. The text (numbers read and written) and the solver (linalg) use
+# nothing; the conversion uses the solver and the text; the wording turns the
+# conversion's findings into words; the formulas (chemistry) use nothing; the library
+# uses the conversion, its wording and the formulas; the console's input reads by the
+# text's grammar and its messages and report word the conversion's findings through
+# the wording layer (never the solver itself); main.cpp uses everything. The build
+# runs this check (the mixcal_layer_order target): a file that includes from a layer
+# above its own, or from one beside it, fails it, naming the file and the include, so
+# that the layering holds for headers too, which the link check (CMakeLists.txt)
+# cannot see.
 set(mixcal_layer_order
+  "text: text"
   "linalg: linalg"
-  "conversion: linalg conversion"
+  "conversion: linalg text conversion"
+  "wording: linalg text conversion wording"
   "chemistry: chemistry"
-  "library: linalg conversion chemistry library mixcal"
+  "library: linalg text conversion wording chemistry library mixcal"
   "page: page mixcal"
   "console/terminal: console/terminal"
   "console/format: console/terminal console/format"
-  "console/input: console/terminal console/format console/input"
-  "console/messages: console/terminal console/format console/input conversion console/messages"
-  "console/output: console/terminal console/format console/input conversion console/messages console/output"
-  "console/report: console/terminal console/format console/input conversion console/messages console/output console/report"
-  "console/dialogue: console/terminal console/format console/input conversion console/messages console/output console/report console/dialogue"
+  "console/input: text console/terminal console/format console/input"
+  "console/messages: text conversion wording console/terminal console/format console/input console/messages"
+  "console/output: text conversion wording console/terminal console/format console/input console/messages console/output"
+  "console/report: text conversion wording console/terminal console/format console/input console/messages console/output console/report"
+  "console/dialogue: text conversion wording console/terminal console/format console/input console/messages console/output console/report console/dialogue"
 )
 
 function(mixcal_check_layer_order)

@@ -63,11 +63,13 @@ else()
   install(FILES ${packaged}/copyright ${packaged}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
   if(NOT EMSCRIPTEN)
-    # The library for other programs: its header, its archives (the conversion and the
-    # solver beneath it) and a package configuration for find_package(mixcal).
+    # The library for other programs: its header, its archives (the wording, the
+    # conversion, the solver, the text and the formulas beneath it) and a package
+    # configuration for find_package(mixcal).
     include(CMakePackageConfigHelpers)
     set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/mixcal)
-    install(TARGETS mixcal_library mixcal_conversion mixcal_linalg mixcal_chemistry EXPORT mixcalTargets
+    install(TARGETS mixcal_library mixcal_wording mixcal_conversion mixcal_linalg mixcal_text
+                    mixcal_chemistry EXPORT mixcalTargets
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
     install(FILES include/mixcal/mixcal.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mixcal
             COMPONENT dev)

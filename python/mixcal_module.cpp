@@ -16,8 +16,11 @@
 
 #include "built_for.h"
 #include "mixcal/mixcal.h"
+#include "text/number_text.h"
 
 namespace py = pybind11;
+
+using mixcal::counted;
 
 namespace {
 
@@ -56,11 +59,6 @@ const char* failure_name(mixcal::Failure failure) {
     default:
       return "other";
   }
-}
-
-// "1 note", "2 notes".
-std::string counted(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // The argument as an array of doubles of one dimension (or, where `rows_allowed`, two),
@@ -105,35 +103,41 @@ Doubles as_molar_masses(const py::handle& values) {
     return as_doubles(values, "molar_masses", false);
   }
   const py::sequence sequence = py::reinterpret_borrow<py::sequence>(items);
-  bool formulas = false;
+  const auto is_text = [](const py::handle item) {
+    return py::isinstance<py::str>(item) || py::isinstance<py::bytes>(item);
+  };
+  bool texts = false;
   for (const py::handle item : sequence) {
-    formulas = formulas || py::isinstance<py::str>(item);
+    texts = texts || is_text(item);
   }
-  if (!formulas) {
+  if (!texts) {
     return as_doubles(values, "molar_masses", false);
   }
   std::vector<double> masses;
   for (std::size_t i = 0; i < sequence.size(); ++i) {
     const py::object item = sequence[i];
-    if (py::isinstance<py::str>(item)) {
-      // A number written as text ("31.998", as a CSV file gives it) is that number.
-      if (PyObject* number = PyFloat_FromString(item.ptr())) {
-        masses.push_back(PyFloat_AsDouble(number));
-        Py_DECREF(number);
-        continue;
-      }
-      PyErr_Clear();
-      const std::string formula = item.cast<std::string>();
-      masses.push_back(read_formula_or_raise(
-          formula, "molar_masses[" + std::to_string(i) + "], \"" + formula + "\": ")
-                           .molar_mass);
-    } else {
+    const std::string which = "molar_masses[" + std::to_string(i) + "]";
+    if (!is_text(item)) {
       try {
         masses.push_back(py::float_(item).cast<double>());
       } catch (const py::error_already_set&) {
-        throw py::value_error("molar_masses[" + std::to_string(i) +
-                              "] is neither a number nor a formula");
+        throw py::value_error(which + " is neither a number nor a formula");
       }
+      continue;
+    }
+    // Text is a number by the console's grammar ("31.998", as a CSV file gives it),
+    // else a formula: "NaN" is sodium and nitrogen, and "nan" no number at all.
+    const std::string text = item.cast<std::string>();
+    const mixcal::NumberReading number = mixcal::read_number(text);
+    switch (number.verdict) {
+      case mixcal::NumberReading::Verdict::ok:
+        masses.push_back(number.value);
+        break;
+      case mixcal::NumberReading::Verdict::out_of_range:
+        throw py::value_error(which + ": " + number.error);
+      case mixcal::NumberReading::Verdict::not_a_number:
+        masses.push_back(read_formula_or_raise(text, which + ", \"" + text + "\": ").molar_mass);
+        break;
     }
   }
   return Doubles(static_cast<py::ssize_t>(masses.size()), masses.data());

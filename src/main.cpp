@@ -22,6 +22,7 @@
 #include "conversion/convert_weight_to_mole.h"
 #include "conversion/mole_ratio_trust.h"
 #include "conversion/singular_system.h"
+#include "wording/stop_words.h"
 
 namespace mixcal {
 
@@ -31,13 +32,13 @@ namespace {
                                               const ConversionWorkspace& workspace) {
   const std::array<FieldValue, 2> detail{std::string_view("  Zero pivot on step "), step};
   stop_with_fatal_report(zero_pivot_layout, detail,
-                         describe_zero_pivot(step, components_making_system_singular(workspace)));
+                         zero_pivot_words(step, components_making_system_singular(workspace)));
 }
 
 [[noreturn]] void stop_with_storage_failure(StorageStatus status) {
   stop_with_message(ExitStatus::storage_failure, status == StorageStatus::too_large
-                                                     ? too_large_message
-                                                     : storage_refused_message);
+                                                     ? too_large_words
+                                                     : storage_refused_words);
 }
 
 ReportValues report_values(const ConversionWorkspace& workspace,
@@ -92,7 +93,7 @@ void run_dialogue() {
     }
   }
   if (weight_ratios_sum_to_zero(workspace)) {
-    write_diagnostic_line(weight_ratios_sum_to_zero_warning);
+    write_diagnostic_line(describe_weight_ratios_sum_to_zero());
   }
 
   // A long solve says how far it is on the terminal; the line is gone before the table.

@@ -67,8 +67,11 @@ struct Conversion {
   std::int32_t zero_pivot_step = 0;  // the step (from 1) of a zero pivot
   // The components whose input made the system singular, when the input shows them.
   std::vector<std::int32_t> singular_components;
-  // What stopped it, in words (the console's, where it meets the same stop); empty when
-  // none.
+  // What stopped it, in words; empty when none. A zero pivot and refused storage are
+  // said as the console program says them; a count of components is checked before any
+  // storage is sought, and named with the limit ("too many components: 23172, where at
+  // most 23171 can be converted"), where the console reports the size check of its
+  // storage that the same count fails.
   std::string message;
   // The mixture's mean molar mass, sum x(i) M(i) = 1 / sum w(i) / M(i), in the units of
   // the molar masses; NaN when stopped. From weight ratios: 1 / sum (w(i) / M(i)) with
@@ -116,15 +119,29 @@ struct FormulaMass {
 };
 
 // Reads a formula: element symbols with integer or decimal counts ("Fe0.95O"), groups
-// in ( ) and [ ] with counts ("Ca3(PO4)2"), hydrate and adduct parts joined by "·", "."
-// or "*" with a leading count ("CuSO4·5H2O"); blanks are ignored. An unknown symbol, a
+// in ( ) and [ ] with counts ("Ca3(PO4)2"), hydrate and adduct parts joined by "·", "⋅",
+// "." or "*" with a leading count ("CuSO4·5H2O"); blanks are ignored. An unknown symbol, a
 // symbol in small letters, an element without a standard atomic weight (Tc, Pm, Po...),
 // an unbalanced bracket, a count of 0 and a "." that could be a decimal point or a
 // hydrate's dot ("CuSO4.5H2O": write "·" or "*") are errors, never guessed.
 FormulaMass molar_mass(std::string_view formula);
 
-// The largest number of components accepted, as in the console program.
+// The largest number of components accepted: the most whose storage passes the console
+// program's size check (its (n-1) x (n-1) matrices within 0x1FFFFFFF entries).
 inline constexpr std::int32_t max_components = 23171;
+
+// A number read as the console program reads one: an optional sign, decimal digits with
+// or without a point, an optional exponent introduced by e, E, d or D ("18", "-1.8e1");
+// no blanks, no other characters, so "nan", "inf" and "1_000" are not numbers. `value`
+// is the correctly rounded double.
+struct NumberReading {
+  enum class Verdict { ok, not_a_number, out_of_range };
+  Verdict verdict = Verdict::not_a_number;
+  double value = 0;
+  std::string error;  // the text quoted, and why it is no number (empty when read)
+  bool ok() const { return verdict == Verdict::ok; }
+};
+NumberReading read_number(std::string_view text);
 
 // Many mixtures of the same components, one a row.
 struct RowNote {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "linalg/column_major_matrix.h"
 #include "linalg/vector.h"
@@ -12,14 +11,19 @@ namespace mixcal {
 // element, still fits in 32 bits.
 inline constexpr std::int64_t max_array_elements = 0x1FFFFFFF;
 
+// The most components whose workspace passes the size check: the least n whose square
+// is over the limit, the largest arrays being (n-1) x (n-1).
+inline constexpr std::int32_t max_workspace_components = [] {
+  std::int64_t n = 1;
+  while (n * n <= max_array_elements) {
+    ++n;
+  }
+  return static_cast<std::int32_t>(n);
+}();
+
 // Why storage could not be obtained: an array over the size check, or a request the
 // system refused (for the workspace or for the solver's panel of multipliers).
 enum class StorageStatus { obtained, too_large, refused };
-
-// The report of each failure, as the dialogue writes it.
-inline constexpr std::string_view too_large_message =
-    "Integer overflow when calculating the amount of memory to allocate";
-inline constexpr std::string_view storage_refused_message = "Allocation would exceed memory limit";
 
 // Whether an array of rows x columns elements (both >= 0) is within max_array_elements.
 bool passes_size_check(std::int32_t rows, std::int32_t columns);

@@ -1,25 +1,25 @@
 #include "conversion/mole_ratio_trust.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "conversion/direct_mole_ratios.h"
+#include "text/number_text.h"
 
 namespace mixcal {
 
 double one_digit_bound(double size) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.0e", size);
-  const double nearest = std::strtod(text, nullptr);
+  const std::string shown = one_digit(size);
+  const double nearest = std::strtod(shown.c_str(), nullptr);
   if (nearest >= size) {
     return nearest;
   }
-  const int digit = text[0] - '0';
-  const int exponent = std::atoi(text + 2);
-  std::snprintf(text, sizeof text, "%.0e", (digit + 1) * std::pow(10.0, exponent));
-  return std::strtod(text, nullptr);
+  // "%.0e" rounded down: the next digit up, which carries into the exponent at 9.
+  const int digit = shown[0] - '0';
+  const int exponent = std::atoi(shown.c_str() + 2);
+  return std::strtod(one_digit((digit + 1) * std::pow(10.0, exponent)).c_str(), nullptr);
 }
 
 RatioTrust assess_mole_ratio(double mole_ratio, double weight_ratio, std::optional<double> direct,

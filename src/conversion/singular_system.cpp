@@ -1,7 +1,5 @@
 #include "conversion/singular_system.h"
 
-#include "conversion/number_list.h"
-
 namespace mixcal {
 
 std::vector<std::int32_t> components_making_system_singular(const ConversionWorkspace& workspace) {
@@ -16,19 +14,6 @@ std::vector<std::int32_t> components_making_system_singular(const ConversionWork
     }
   }
   return massless.size() >= 2 ? massless : empty_rows;
-}
-
-std::string describe_zero_pivot(std::int32_t step, std::span<const std::int32_t> components) {
-  const std::string cause = "the system for the mole ratios has no unique solution";
-  if (components.empty()) {
-    return "zero pivot on step " + std::to_string(step) + ": " + cause;
-  }
-  if (components.size() == 1) {
-    return "zero pivot: component " + listed(components) +
-           " has a molar mass and a weight ratio of 0, so " + cause;
-  }
-  return "zero pivot: components " + listed(components) +
-         " have a molar mass of 0, so " + cause;
 }
 
 }  // namespace mixcal

@@ -3,8 +3,6 @@
 // Why the system for the mole ratios has no unique solution, as far as the input shows.
 
 #include <cstdint>
-#include <span>
-#include <string>
 #include <vector>
 
 #include "conversion/conversion_workspace.h"
@@ -16,9 +14,5 @@ namespace mixcal {
 // molar mass of 0 (their rows are multiples of one row). Empty when the input shows no
 // such cause. Reads molar_weight_array and weight_ratio_array, typed or normalised.
 std::vector<std::int32_t> components_making_system_singular(const ConversionWorkspace& workspace);
-
-// Why a zero pivot on `step` stopped the conversion, in one line: the components whose
-// input made the system singular, when there are any, else the step.
-std::string describe_zero_pivot(std::int32_t step, std::span<const std::int32_t> components);
 
 }  // namespace mixcal

@@ -1,46 +1,36 @@
 #include "library/library_words.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include "conversion/conversion_workspace.h"
+#include "text/number_text.h"
+#include "wording/stop_words.h"
+#include "wording/value_words.h"
 
 namespace mixcal {
 
-std::string digits_of(double value) {
-  char buffer[40];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-    if (std::strtod(buffer, nullptr) == value || !std::isfinite(value)) {
-      break;
-    }
-  }
-  return buffer;
-}
+static_assert(max_components == max_workspace_components,
+              "mixcal.h's max_components is the workspace's size check");
 
-std::string counted(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-Note molar_mass_note(ValueFault fault, std::int32_t component, double molar_mass) {
-  const std::string head =
-      "the molar mass of component " + std::to_string(component) + " is " + digits_of(molar_mass);
-  if (fault == ValueFault::molar_mass_too_small) {
-    return {NoteKind::molar_mass_too_small, component, 0,
-            head + ", too small to compute with (below 2.2e-308): its ratios to the other "
-                   "molar masses may not be numbers"};
+Note value_note(ValueFault fault, std::int32_t component, double molar_mass, double ratio,
+                GivenRatio given) {
+  NoteKind kind = given.negative;
+  double value = ratio;
+  if (fault != ValueFault::negative_weight_ratio) {
+    kind = fault == ValueFault::molar_mass_too_small ? NoteKind::molar_mass_too_small
+                                                     : NoteKind::molar_mass_not_positive;
+    value = molar_mass;
   }
-  return {NoteKind::molar_mass_not_positive, component, 0,
-          head + ", which is not a positive number: the ratios have no physical meaning"};
+  return {kind, component, 0,
+          value_fault_words(fault, component, shortest_digits(value), given.name,
+                            RatiosShown::in_result)};
 }
 
 Failure count_refused(std::size_t count, std::string& message) {
   if (count == 0) {
-    message = "the number of components must be at least 1, found 0";
+    message = count_below_one_words(shortest_digits(0));
     return Failure::no_components;
   }
   if (count > static_cast<std::size_t>(max_components)) {
-    message = "too many components: " + std::to_string(count) + ", where at most " +
-              std::to_string(max_components) + " can be converted";
+    message = too_many_components_words(count, max_components);
     return Failure::too_large;
   }
   return Failure::none;

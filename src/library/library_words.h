@@ -1,7 +1,7 @@
 #pragma once
 
-// Words the library's functions share: numbers as they read back, counts, the notes on
-// a molar mass and the stops on a count of components.
+// The library's notes and stops: the wording layer's words, quoted as the library
+// quotes values (in shortest digits), with the kind each note carries as data.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,14 +12,19 @@
 
 namespace mixcal {
 
-// The fewest significant digits (at most 17) that read back as the same double.
-std::string digits_of(double value);
+// The ratios a conversion is given: their name, and the kind of the note on a negative
+// one.
+struct GivenRatio {
+  const char* name;
+  NoteKind negative;
+};
+inline constexpr GivenRatio given_weight_ratios{"weight ratio", NoteKind::negative_weight_ratio};
+inline constexpr GivenRatio given_mole_ratios{"mole ratio", NoteKind::negative_mole_ratio};
 
-// "1 weight ratio", "2 weight ratios".
-std::string counted(std::size_t count, const char* one, const char* many);
-
-// The note on a molar mass with `fault` (not positive, or too small).
-Note molar_mass_note(ValueFault fault, std::int32_t component, double molar_mass);
+// The note on `fault` of component `component`, whose molar mass and given ratio are
+// those given.
+Note value_note(ValueFault fault, std::int32_t component, double molar_mass, double ratio,
+                GivenRatio given);
 
 // Why `count` components cannot be converted (none, or more than max_components), with
 // `message` set; Failure::none when they can.

@@ -8,6 +8,8 @@
 
 #include "conversion/value_faults.h"
 #include "library/library_words.h"
+#include "text/number_text.h"
+#include "wording/value_words.h"
 #include "mixcal/mixcal.h"
 
 namespace mixcal {
@@ -35,22 +37,15 @@ Conversion mole_to_weight(std::span<const double> molar_masses,
     const double x = mole_ratios[i];
     const auto component = static_cast<std::int32_t>(i + 1);
     for (const ValueFault fault : component_value_faults(M, x)) {
-      if (fault == ValueFault::negative_weight_ratio) {
-        result.notes.push_back({NoteKind::negative_mole_ratio, component, 0,
-                                "the mole ratio of component " + std::to_string(component) +
-                                    " is " + digits_of(x) +
-                                    ", which is negative: the ratios have no physical meaning"});
-      } else {
-        result.notes.push_back(molar_mass_note(fault, component, M));
-      }
+      result.notes.push_back(value_note(fault, component, M, x, given_mole_ratios));
     }
     mole_total += x;
     mass_total += x * M;
   }
   if (mole_total == 0) {
     result.notes.push_back({NoteKind::mole_ratios_sum_to_zero, 0, 0,
-                            "the mole ratios sum to zero, so they cannot be normalised: the "
-                            "ratios are undefined"});
+                            ratios_sum_to_zero_words(given_mole_ratios.name,
+                                                     RatiosShown::in_result)});
   }
   result.mole_ratio.resize(n);
   result.weight_ratio.resize(n);

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -17,6 +15,10 @@
 #include "conversion/singular_system.h"
 #include "conversion/value_faults.h"
 #include "library/library_words.h"
+#include "text/number_text.h"
+#include "wording/stop_words.h"
+#include "wording/trust_words.h"
+#include "wording/value_words.h"
 #include "mixcal/mixcal.h"
 
 namespace mixcal {
@@ -40,33 +42,14 @@ void note_input_values(const ConversionWorkspace& workspace, Conversion& result)
   for (std::int32_t i = 1; i <= workspace.molar_weight_array.size; ++i) {
     const double molar_mass = workspace.molar_weight_array(i);
     const double weight_ratio = workspace.weight_ratio_array(i, 1);
-    const std::vector<ValueFault> faults = component_value_faults(molar_mass, weight_ratio);
-    if (faults.empty()) {
-      continue;
-    }
-    for (const ValueFault fault : faults) {
-      if (fault == ValueFault::negative_weight_ratio) {
-        add_note(result, NoteKind::negative_weight_ratio, i,
-                 "the weight ratio of component " + std::to_string(i) + " is " +
-                     digits_of(weight_ratio) +
-                     ", which is negative: the ratios have no physical meaning");
-      } else {
-        result.notes.push_back(molar_mass_note(fault, i, molar_mass));
-      }
+    for (const ValueFault fault : component_value_faults(molar_mass, weight_ratio)) {
+      result.notes.push_back(value_note(fault, i, molar_mass, weight_ratio, given_weight_ratios));
     }
   }
   if (weight_ratios_sum_to_zero(workspace)) {
     add_note(result, NoteKind::weight_ratios_sum_to_zero, 0,
-             "the weight ratios sum to zero, so they cannot be normalised: the ratios are "
-             "undefined");
+             ratios_sum_to_zero_words(given_weight_ratios.name, RatiosShown::in_result));
   }
-}
-
-// "%.0e" of an error bound, which is already one digit rounded up.
-std::string one_digit(double bound) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.0e", bound);
-  return buffer;
 }
 
 // The mole ratios the solve cannot vouch for, as the console's notes on its table.
@@ -78,28 +61,21 @@ void note_unresolved_ratios(const ConversionWorkspace& workspace, Conversion& re
       continue;
     }
     const auto component = static_cast<std::int32_t>(at + 1);
-    const std::string name =
-        "component " + std::to_string(component) + ": mole ratio " + digits_of(result.mole_ratio[at]);
-    switch (ratio.doubt) {
-      case RatioDoubt::none:
-        break;
-      case RatioDoubt::differs_from_quotient:
-        add_note(result, NoteKind::trace, component,
-                 name + " is computed only to within " + one_digit(ratio.error_bound) +
-                     "; the direct quotient gives " + digits_of(ratio.direct),
-                 ratio.direct);
-        break;
-      case RatioDoubt::below_rounding_level:
-        add_note(result, NoteKind::trace, component,
-                 name + " is below the solve's rounding error of about " +
-                     one_digit(ratio.error_bound),
-                 std::numeric_limits<double>::quiet_NaN());
-        break;
-      case RatioDoubt::rounding_residue:
-        add_note(result, NoteKind::rounding_residue, component,
-                 name + " is a rounding residue: with a weight ratio of 0 it is exactly 0");
-        break;
+    std::string doubt = ratio_doubt_words(ratio);
+    // A trace's value is the direct quotient where it is reliable, a residue's nothing.
+    NoteKind kind = NoteKind::trace;
+    double value = std::numeric_limits<double>::quiet_NaN();
+    if (ratio.doubt == RatioDoubt::differs_from_quotient) {
+      doubt += "; the direct quotient gives " + shortest_digits(ratio.direct);
+      value = ratio.direct;
+    } else if (ratio.doubt == RatioDoubt::rounding_residue) {
+      kind = NoteKind::rounding_residue;
+      value = 0;
     }
+    add_note(result, kind, component,
+             "component " + std::to_string(component) + ": mole ratio " +
+                 shortest_digits(result.mole_ratio[at]) + " (" + doubt + ")",
+             value);
   }
 }
 
@@ -112,12 +88,12 @@ Failure obtain_for(std::size_t count, ConversionWorkspace& workspace, std::strin
     case StorageStatus::obtained:
       return Failure::none;
     case StorageStatus::too_large:
-      message = too_large_message;
+      message = too_large_words;
       return Failure::too_large;
     case StorageStatus::refused:
       break;
   }
-  message = storage_refused_message;
+  message = storage_refused_words;
   return Failure::storage_refused;
 }
 
@@ -134,14 +110,14 @@ void convert_mixture(ConversionWorkspace& workspace, std::span<const double> mol
   if (solved.storage_refused) {
     result.notes.clear();
     result.failure = Failure::storage_refused;
-    result.message = storage_refused_message;
+    result.message = storage_refused_words;
     return;
   }
   if (solved.zero_pivot_step != 0) {
     result.failure = Failure::zero_pivot;
     result.zero_pivot_step = solved.zero_pivot_step;
     result.singular_components = components_making_system_singular(workspace);
-    result.message = describe_zero_pivot(solved.zero_pivot_step, result.singular_components);
+    result.message = zero_pivot_words(solved.zero_pivot_step, result.singular_components);
     return;
   }
   const double* mole_ratio = &workspace.mole_ratio(1);

@@ -179,13 +179,13 @@ TEST(WeightToMole, NamesTheValuesTheRatiosCannotBeTrustedFor) {
       {"a weight typed as -0 and a residue of the other sign",
        {{59.671, 13.912, 91.679, 47.931}, {-0.0, 0.61, 0.91, 0.475}},
        {{NoteKind::rounding_residue, 1,
-         "component 1: mole ratio -2.7755575615628914e-17 is a rounding residue: with a weight "
-         "ratio of 0 it is exactly 0"}}},
+         "component 1: mole ratio -2.7755575615628914e-17 (a rounding residue: with a weight "
+         "ratio of 0 it is exactly 0)"}}},
       {"an absent reference component",
        {{18.015, 46.069, 58.44}, {0, 0.4, 0.6}},
        {{NoteKind::rounding_residue, 1,
-         "component 1: mole ratio 5.551115123125783e-17 is a rounding residue: with a weight "
-         "ratio of 0 it is exactly 0"}}},
+         "component 1: mole ratio 5.551115123125783e-17 (a rounding residue: with a weight "
+         "ratio of 0 it is exactly 0)"}}},
       {"an absent component that the solve gives exactly", {{18, 46, 58}, {0.5, 0.5, 0}}, {}},
   };
   for (const Case& c : cases) {

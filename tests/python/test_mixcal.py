@@ -317,6 +317,40 @@ def test_formulas_give_molar_masses_and_stand_for_them():
         mixcal.weight_to_mole(["N2", None], [1, 1])
 
 
+@pytest.mark.parametrize(
+    "text, molar_mass",
+    [
+        ("31.998", 31.998),
+        ("-1.8e1", -18.0),
+        ("1.8D1", 18.0),
+        (b"31.998", 31.998),
+        ("NaN", mixcal.molar_mass("NaN")),  # sodium and nitrogen
+        ("INF", mixcal.molar_mass("INF")),  # iodine, nitrogen, fluorine
+    ],
+)
+def test_text_for_a_molar_mass_is_a_number_by_the_consoles_grammar_else_a_formula(text, molar_mass):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", mixcal.ConversionWarning)
+        by_text = mixcal.weight_to_mole(["H2O", text], [1, 1])
+        by_number = mixcal.weight_to_mole([18.015, molar_mass], [1, 1])
+    assert by_text.mole_ratio.tobytes() == by_number.mole_ratio.tobytes()
+
+
+@pytest.mark.parametrize(
+    "text, message",
+    [
+        ("nan", r'^molar_masses\[1\], "nan": column 1: "n'),
+        ("inf", r'^molar_masses\[1\], "inf": column 1: "i'),
+        ("1_000", r'^molar_masses\[1\], "1_000": column 2: '),
+        (" 18", r'^molar_masses\[1\], " 18": '),
+        ("1e400", r'^molar_masses\[1\]: "1e400" is out of range$'),
+    ],
+)
+def test_text_that_is_neither_number_nor_formula_is_refused(text, message):
+    with pytest.raises(ValueError, match=message):
+        mixcal.weight_to_mole(["H2O", text], [1, 1])
+
+
 def test_the_reverse_conversion_and_the_mean_molar_mass():
     masses = [28.014, 31.998, 39.95, 44.009]
     weights = np.array([75.52, 23.14, 1.29, 0.05])

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "console/input/number_syntax.h"
+#include "text/number_syntax.h"
 #include "console/terminal/web_page.h"
 
 namespace mixcal {

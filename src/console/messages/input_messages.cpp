@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/messages/quoted_excerpt.h"
+#include "text/quoted_excerpt.h"
 
 namespace mixcal {
 

@@ -1,7 +1,8 @@
 #include "console/messages/value_warnings.h"
 
-#include "console/messages/quoted_excerpt.h"
 #include "conversion/value_faults.h"
+#include "text/quoted_excerpt.h"
+#include "wording/value_words.h"
 
 namespace mixcal {
 
@@ -9,29 +10,17 @@ std::vector<std::string> describe_component_values(std::int32_t component, doubl
                                                    double weight_ratio,
                                                    std::span<const ValueText> typed) {
   std::vector<std::string> warnings;
-  const auto quoted = [&](std::string_view value_name, const ValueText& text) {
-    return "input line " + std::to_string(text.line_number) + ": the " + std::string(value_name) +
-           " of component " + std::to_string(component) + " is " + quoted_excerpt(text.text);
-  };
   for (const ValueFault fault : component_value_faults(molar_mass, weight_ratio)) {
-    switch (fault) {
-      case ValueFault::molar_mass_not_positive:
-        warnings.push_back(quoted("molar mass", typed[0]) +
-                           ", which is not a positive number: the table's ratios have no "
-                           "physical meaning");
-        break;
-      case ValueFault::molar_mass_too_small:
-        warnings.push_back(quoted("molar mass", typed[0]) +
-                           ", too small to compute with (below 2.2e-308): its ratios to the "
-                           "other molar masses may not be numbers");
-        break;
-      case ValueFault::negative_weight_ratio:
-        warnings.push_back(quoted("weight ratio", typed[1]) +
-                           ", which is negative: the table's ratios have no physical meaning");
-        break;
-    }
+    const ValueText& text = fault == ValueFault::negative_weight_ratio ? typed[1] : typed[0];
+    warnings.push_back("input line " + std::to_string(text.line_number) + ": " +
+                       value_fault_words(fault, component, quoted_excerpt(text.text),
+                                         "weight ratio", RatiosShown::in_table));
   }
   return warnings;
+}
+
+std::string describe_weight_ratios_sum_to_zero() {
+  return ratios_sum_to_zero_words("weight ratio", RatiosShown::in_table);
 }
 
 }  // namespace mixcal

@@ -6,8 +6,9 @@
 #include <string_view>
 
 #include "console/format/field.h"
-#include "console/input/number_syntax.h"
-#include "conversion/number_list.h"
+#include "text/number_syntax.h"
+#include "text/number_text.h"
+#include "wording/trust_words.h"
 
 namespace mixcal {
 
@@ -81,11 +82,9 @@ struct QuotedRatio {
 QuotedRatio mole_ratio_rounded_to_zero(double mole_ratio, const RatioTrust& trust) {
   switch (trust.doubt) {
     case RatioDoubt::differs_from_quotient:
-      return {with_digits("%.5g", trust.direct),
-              "the solve computes it only to within " + with_digits("%.0e", trust.error_bound)};
+      return {with_digits("%.5g", trust.direct), ratio_doubt_words(trust)};
     case RatioDoubt::below_rounding_level:
-      return {{},
-              "below the solve's rounding error of about " + with_digits("%.0e", trust.error_bound)};
+      return {{}, ratio_doubt_words(trust)};
     default:
       return {with_digits("%.5g", mole_ratio), {}};
   }
@@ -220,7 +219,7 @@ std::vector<std::string> describe_report_notes(const ReportValues& values) {
     if (trust.doubt == RatioDoubt::rounding_residue && shows_zero(mole_seen) &&
         mole_seen != zero_seen) {
       residues.add(i, "component " + std::to_string(i) + ": mole ratio shown as " + mole_seen +
-                          ", a rounding residue: with a weight ratio of 0 it is exactly 0");
+                          ", " + ratio_doubt_words(trust));
     }
     bool row_not_finite = false;
     for (const double value : {x, w, M}) {

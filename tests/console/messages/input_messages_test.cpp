@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "console/messages/quoted_excerpt.h"
+#include "text/quoted_excerpt.h"
 
 namespace mixcal {
 namespace {

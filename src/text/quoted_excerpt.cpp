@@ -1,4 +1,4 @@
-#include "console/messages/quoted_excerpt.h"
+#include "text/quoted_excerpt.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "console/input/number_syntax.h"
+#include "text/number_syntax.h"
 
 #include <cctype>
 #include <cmath>
