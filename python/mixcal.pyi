@@ -5,7 +5,7 @@ from typing import Final, Sequence, Union, overload
 import numpy as np
 import numpy.typing as npt
 
-MolarMasses = Union[Sequence[Union[float, str]], npt.ArrayLike]
+_MolarMasses = Union[Sequence[Union[float, str]], npt.ArrayLike]
 
 MAX_COMPONENTS: Final[int]
 
@@ -33,11 +33,19 @@ class Note:
     @property
     def message(self) -> str: ...
 
-class RowNote(Note):
-    """A note on one row of a batch."""
+class RowNote:
+    """A note on one row of a batch: a Note's fields, and the row."""
 
     @property
     def row(self) -> int: ...
+    @property
+    def kind(self) -> str: ...
+    @property
+    def component(self) -> int: ...
+    @property
+    def value(self) -> float: ...
+    @property
+    def message(self) -> str: ...
 
 class RowFailure:
     """A row of a batch that stopped; its ratios are NaN."""
@@ -81,22 +89,22 @@ class BatchConversion:
 
 @overload
 def weight_to_mole(
-    molar_masses: MolarMasses,
+    molar_masses: _MolarMasses,
     weight_ratios: Sequence[float],
 ) -> Conversion: ...
 @overload
 def weight_to_mole(
-    molar_masses: MolarMasses,
+    molar_masses: _MolarMasses,
     weight_ratios: Sequence[Sequence[float]],
 ) -> BatchConversion: ...
 @overload
 def weight_to_mole(
-    molar_masses: MolarMasses,
+    molar_masses: _MolarMasses,
     weight_ratios: npt.ArrayLike,
 ) -> Union[Conversion, BatchConversion]:
     """Converts weight ratios (one mixture, or one a row) to mole ratios."""
 
-def mole_to_weight(molar_masses: MolarMasses, mole_ratios: npt.ArrayLike) -> Conversion:
+def mole_to_weight(molar_masses: _MolarMasses, mole_ratios: npt.ArrayLike) -> Conversion:
     """Converts mole ratios to weight ratios, w(i) = x(i) M(i) / sum x(j) M(j)."""
 
 def molar_mass(formula: str) -> float:

@@ -433,7 +433,9 @@ PYBIND11_MODULE(mixcal, module) {
       "SingularSystemError (a ValueError) when the system of one mixture has no unique\n"
       "solution, TooManyComponentsError (a ValueError and a MemoryError) when n exceeds\n"
       "MAX_COMPONENTS, and MemoryError when the storage is refused.\n\n"
-      "Molar masses may be given as formulas: weight_to_mole([\"N2\", \"O2\", \"Ar\"], ...).");
+      "Molar masses may be given as formulas: weight_to_mole([\"N2\", \"O2\", \"Ar\"], ...).\n"
+      "Text that reads as a number by the console's rules (\"31.998\") is that number;\n"
+      "other text is a formula (\"NaN\" is sodium and nitrogen; \"nan\" is refused).");
 
   module.def(
       "mole_to_weight",
@@ -457,8 +459,8 @@ PYBIND11_MODULE(mixcal, module) {
       "The molar mass (g/mol) of a formula from IUPAC's standard atomic weights of 2021,\n"
       "abridged to five significant figures: the exact sum of count x weight, rounded once\n"
       "(\"H2O\" gives the double nearest 18.015). Symbols with integer or decimal counts\n"
-      "(\"Fe0.95O\"), groups in ( ) and [ ] (\"Ca3(PO4)2\"), hydrate parts after \"·\", \".\"\n"
-      "or \"*\" (\"CuSO4·5H2O\"); blanks are ignored. Raises ValueError saying what could not\n"
+      "(\"Fe0.95O\"), groups in ( ) and [ ] (\"Ca3(PO4)2\"), hydrate parts after \"·\",\n"
+      "\"⋅\", \".\" or \"*\" (\"CuSO4·5H2O\"); blanks are ignored. Raises ValueError saying what could not\n"
       "be read and its column: an unknown symbol, one in small letters, an element without a\n"
       "standard atomic weight, an unbalanced bracket, a count of 0, a dot that could be a\n"
       "decimal point or a hydrate's.");

@@ -74,7 +74,8 @@ void run_dialogue() {
     stop_with_fatal_report(fatal_report_layout, detail, describe_count_below_one(typed_count));
   }
 
-  // Kept to the end of the process; the report is printed from it.
+  // Held until the dialogue returns, just before the process exits (or to the exit of a
+  // stop); the report is printed from it.
   ConversionWorkspace workspace;
   if (const StorageStatus obtained = obtain_workspace(n, workspace);
       obtained != StorageStatus::obtained) {

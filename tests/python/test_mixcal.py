@@ -1,6 +1,8 @@
 """The Python module against the console's tables, on lists and NumPy arrays, and its
 errors and notes."""
 
+import ast
+import builtins
 import decimal
 import math
 import os
@@ -287,6 +289,17 @@ def test_the_module_documents_itself():
     assert "ValueError" in mixcal.weight_to_mole.__doc__
     stubs = pathlib.Path(mixcal.__file__).with_name("mixcal.pyi")
     assert "def weight_to_mole" in stubs.read_text()
+
+
+def test_the_stubs_classes_derive_as_the_modules_do():
+    # mypy's stubtest (a test of its own) compares the members, not the base classes
+    stubs = pathlib.Path(mixcal.__file__).with_name("mixcal.pyi")
+    names = {**vars(builtins), **vars(mixcal)}
+    classes = [node for node in ast.parse(stubs.read_text()).body if isinstance(node, ast.ClassDef)]
+    assert classes
+    for node in classes:
+        for base in node.bases:
+            assert issubclass(getattr(mixcal, node.name), eval(ast.unparse(base), names)), (node.name, ast.unparse(base))
 
 
 def test_formulas_give_molar_masses_and_stand_for_them():
