@@ -77,11 +77,17 @@ Doubles as_doubles(const py::handle& values, const char* name, bool rows_allowed
   return array;
 }
 
-// A formula's molar mass, or a ValueError with what could not be read and where.
-mixcal::FormulaMass read_formula_or_raise(const std::string& formula, const std::string& which) {
+// A formula's molar mass, or a ValueError with what could not be read and where; the
+// error names the argument `which` and quotes the formula, where `which` is given.
+mixcal::FormulaMass read_formula_or_raise(const std::string& formula,
+                                          const std::string& which = {}) {
   mixcal::FormulaMass mass = mixcal::molar_mass(formula);
   if (!mass.ok()) {
-    throw py::value_error(which + mass.error);
+    std::string error = which;
+    if (!which.empty()) {
+      error.append(", \"").append(formula).append("\": ");
+    }
+    throw py::value_error(error.append(mass.error));
   }
   return mass;
 }
@@ -136,7 +142,7 @@ Doubles as_molar_masses(const py::handle& values) {
       case mixcal::NumberReading::Verdict::out_of_range:
         throw py::value_error(which + ": " + number.error);
       case mixcal::NumberReading::Verdict::not_a_number:
-        masses.push_back(read_formula_or_raise(text, which + ", \"" + text + "\": ").molar_mass);
+        masses.push_back(read_formula_or_raise(text, which).molar_mass);
         break;
     }
   }
@@ -453,7 +459,7 @@ PYBIND11_MODULE(mixcal, module) {
 
   module.def(
       "molar_mass",
-      [](const std::string& formula) { return read_formula_or_raise(formula, "").molar_mass; },
+      [](const std::string& formula) { return read_formula_or_raise(formula).molar_mass; },
       py::arg("formula"),
       "molar_mass(formula) -> float\n\n"
       "The molar mass (g/mol) of a formula from IUPAC's standard atomic weights of 2021,\n"
@@ -469,7 +475,7 @@ PYBIND11_MODULE(mixcal, module) {
       "composition",
       [](const std::string& formula) {
         py::list elements;
-        for (const mixcal::ElementShare& share : read_formula_or_raise(formula, "").composition) {
+        for (const mixcal::ElementShare& share : read_formula_or_raise(formula).composition) {
           elements.append(py::make_tuple(share.symbol, share.count, share.mass_fraction));
         }
         return elements;
