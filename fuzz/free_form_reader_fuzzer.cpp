@@ -53,13 +53,8 @@ bool request(mixcal::InputSource& source, std::span<const mixcal::FreeFormTarget
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* stream = std::tmpfile();
-  if (stream == nullptr) {
-    return 0;
-  }
-  std::fwrite(data, 1, size, stream);
-  std::rewind(stream);
-  mixcal::InputSource source{stream, 1};
+  mixcal::InputSource source =
+      mixcal::source_of_text({reinterpret_cast<const char*>(data), size});
 
   std::int32_t count = 0;
   const std::array<mixcal::FreeFormTarget, 1> count_target{&count};
@@ -76,12 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (request(source, {})) {
       // Looks past the Enter within a budget the input chooses.
       const std::size_t readable = size == 0 ? 0 : data[0] * 16U;
-      const long before = std::ftell(stream);
+      const std::size_t before = source.text.size();
       const std::int64_t line_before = source.line_number;
       const std::optional<mixcal::InputWarning> unread =
           mixcal::find_values_never_read(source, readable);
-      check(std::ftell(stream) - before <= static_cast<long>(readable),
-            "nothing is read past the readable bytes");
+      check(before - source.text.size() <= readable, "nothing is read past the readable bytes");
       if (unread) {
         check(unread->line_number >= line_before, "unread values stand after the Enter");
         check(!unread->text.empty(), "unread values are quoted");
@@ -89,6 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  std::fclose(stream);
   return 0;
 }

@@ -60,6 +60,8 @@ TEST(InputWarnings, NameWhatWasSetAsideOrLooksMisread) {
       {"negative zero weight", "3\n10 0.2\n20 0.8\n40 -0\n\n", ""},
       {"molar mass that just fits", "2\n1000 0.5\n18 0.5\n\n", ""},
       {"carriage return alone after the Enter", "1\n18 0.7\n\n\r", ""},
+      {"carriage returns alone, not before a line end, after the Enter", "1\n18 0.7\n\n\r\r \r",
+       ""},
       {"molar masses typed with two decimals or fewer", "3\n55.845 0.5\n0.5 0.25\n1.25 0.25\n\n",
        ""},
       {"an absent component whose mole ratio comes out as 0.0000",

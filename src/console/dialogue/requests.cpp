@@ -18,7 +18,7 @@ namespace mixcal {
 namespace {
 
 InputSource& standard_input() {
-  static InputSource source{stdin, 1};
+  static InputSource source = source_of_stream(stdin);
   return source;
 }
 

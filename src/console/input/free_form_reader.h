@@ -24,27 +24,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "console/input/byte_source.h"
+#include "console/input/input_warning.h"
+#include "console/input/token_reader.h"
+
 namespace mixcal {
-
-inline constexpr std::size_t max_token_length = 1000;
-
-// The line stream requests read from. Only the reader moves it.
-struct InputSource {
-  std::FILE* stream = nullptr;
-  std::int64_t line_number = 1;  // line that the next character belongs to
-  bool at_start = true;          // nothing read yet: a byte-order mark may come
-  // Bytes read ahead and given back, the next one last: at most three at a time (a
-  // partial byte-order mark), or one (the byte after a carriage return).
-  int pending[3] = {};
-  int pending_count = 0;
-};
 
 // Where one value of a request goes: an integer or a real destination.
 using FreeFormTarget = std::variant<std::int32_t*, double*>;
@@ -57,20 +47,6 @@ enum class ReadFailureKind {
   out_of_range,  // a well-formed number that its target cannot hold
   empty_value,   // nothing before a comma
   too_long,      // a token longer than max_token_length
-};
-
-enum class InputWarningKind {
-  ignored_values,        // values left on the line after the request had all of its own
-  comma_between_digits,  // digits, a comma, then a plain digit string: "46,069", "1,000"
-  values_at_enter,       // the line taken as the final Enter held values
-  values_never_read,     // values followed the line taken as the final Enter
-};
-
-struct InputWarning {
-  InputWarningKind kind = InputWarningKind::ignored_values;
-  std::int64_t line_number = 0;
-  std::string text;     // the input concerned as typed (its first bytes)
-  int value_count = 0;  // comma_between_digits: how many values it was read as
 };
 
 // One value of a request as it was typed, for messages that quote it.
@@ -94,7 +70,8 @@ struct ReadOutcome {
 ReadOutcome read_request(InputSource& source, std::span<const FreeFormTarget> targets);
 
 // Looks past the last request, reading at most `readable` more bytes (those that can
-// be read without waiting), for the first line that holds a value. Returns a
+// be read without waiting), for the first line that holds a value; the source then
+// reads as ended. Returns a
 // values_never_read warning quoting that line from its first value, or nothing when
 // only separators and line ends came within those bytes.
 std::optional<InputWarning> find_values_never_read(InputSource& source, std::size_t readable);

@@ -15,18 +15,8 @@ namespace {
 class FreeFormReaderTest : public ::testing::Test {
  protected:
   void feed(const std::string& text) {
-    TearDown();
-    file_ = std::tmpfile();
-    ASSERT_NE(file_, nullptr);
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::rewind(file_);
-    source_ = InputSource{file_, 1};
-  }
-  void TearDown() override {
-    if (file_ != nullptr) {
-      std::fclose(file_);
-      file_ = nullptr;
-    }
+    text_ = text;
+    source_ = source_of_text(text_);
   }
 
   ReadOutcome read_integer(std::int32_t& value) {
@@ -39,7 +29,7 @@ class FreeFormReaderTest : public ::testing::Test {
   }
   ReadOutcome read_line() { return read_request(source_, {}); }
 
-  std::FILE* file_ = nullptr;
+  std::string text_;
   InputSource source_;
 };
 
@@ -234,7 +224,7 @@ TEST_F(FreeFormReaderTest, ValuesNeverReadAreSoughtOnlyWithinTheReadableBytes) {
       EXPECT_EQ(unread->line_number, c.line);
     }
     // Nothing beyond the readable bytes was taken.
-    EXPECT_EQ(std::ftell(file_), static_cast<long>(after_enter + c.taken));
+    EXPECT_EQ(text_.size() - source_.text.size(), after_enter + c.taken);
   }
 }
 
