@@ -17,7 +17,7 @@ ExactDecimal trimmed(ExactDecimal value) {
 // value x 10^places, or empty on overflow.
 std::optional<std::uint64_t> scaled_up(std::uint64_t value, std::int32_t places) {
   for (std::int32_t i = 0; i < places; ++i) {
-    if (__builtin_mul_overflow(value, std::uint64_t{10}, &value)) {
+    if (!append_digit(value, 0)) {
       return std::nullopt;
     }
   }
@@ -25,6 +25,11 @@ std::optional<std::uint64_t> scaled_up(std::uint64_t value, std::int32_t places)
 }
 
 }  // namespace
+
+bool append_digit(std::uint64_t& mantissa, unsigned digit) {
+  return !__builtin_mul_overflow(mantissa, std::uint64_t{10}, &mantissa) &&
+         !__builtin_add_overflow(mantissa, std::uint64_t{digit}, &mantissa);
+}
 
 std::optional<ExactDecimal> times(ExactDecimal a, ExactDecimal b) {
   ExactDecimal product;

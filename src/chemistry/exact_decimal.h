@@ -15,6 +15,10 @@ struct ExactDecimal {
   std::int32_t scale = 0;
 };
 
+// mantissa x 10 + digit, as decimal digits are read one by one; false, with `mantissa`
+// undefined, where it does not fit in 64 bits.
+bool append_digit(std::uint64_t& mantissa, unsigned digit);
+
 // a x b, a + b; empty where the result does not fit in 64 bits of mantissa.
 std::optional<ExactDecimal> times(ExactDecimal a, ExactDecimal b);
 std::optional<ExactDecimal> plus(ExactDecimal a, ExactDecimal b);
