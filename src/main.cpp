@@ -54,8 +54,14 @@ ReportValues report_values(const ConversionWorkspace& workspace,
 void write_report_notes(const ReportValues& values) {
   // The table reaches the console before the notes on it.
   flush_output_or_stop();
-  for (const std::string& note : describe_report_notes(values)) {
-    write_diagnostic_line(note);
+  for (const ReportNote& note : describe_report_notes(values)) {
+    if (note.component == 0) {
+      write_diagnostic_line(note.text);
+    } else {
+      write_component_diagnostic_line(note.component,
+                                      "component " + std::to_string(note.component) + ": ",
+                                      note.text);
+    }
   }
 }
 
@@ -90,7 +96,7 @@ void run_dialogue() {
     const std::vector<ValueText> typed = request_component(i, molar_mass, weight_ratio);
     for (const std::string& warning :
          describe_component_values(i, molar_mass, weight_ratio, typed)) {
-      write_diagnostic_line(warning);
+      write_component_diagnostic_line(i, {}, warning);
     }
   }
   if (weight_ratios_sum_to_zero(workspace)) {

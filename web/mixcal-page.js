@@ -100,41 +100,21 @@
     appendToConsole('note', `[and ${(text.length - shown.length).toLocaleString('en')} more characters sent]\n`);
   }
 
+  let stdoutLength = 0;  // characters of standard output shown in this run
   function showOutput(parts) {
     for (const [stream, text] of parts) {
-      if (stream === 1 && text.includes(' ----------- ')) tableWritten = true;
+      if (stream === 1) stdoutLength += text.length;
       (stream === 1 ? view.stdout : view.stderr).append(text);
       appendToConsole(stream === 1 ? 'out' : 'err', text);
     }
   }
 
   // ---- Progress: after a quarter of a second without a word from the run, a bar, with
-  // the share of the solve done and the time left, estimated as the terminal does from
-  // the panels done since the first one.
+  // the program's own words for how far its solve is (the share done and the time left,
+  // as its terminal line says them).
   let lastHeard = 0;     // when the run last wrote or waited
   let lastSent = 0;      // when the run was last sent input
-  let solve = null;      // {equations, share, elapsed, first: {share, elapsed}} of the solve under way
-
-  function formatDuration(seconds) {
-    const whole = Math.ceil(Math.max(seconds, 0));
-    if (whole < 60) return `${whole} s`;
-    if (whole < 3600) return `${Math.floor(whole / 60)} min ${whole % 60} s`;
-    const minutes = Math.floor((whole % 3600) / 60);
-    return `${Math.floor(whole / 3600)} h ${minutes < 10 ? '0' : ''}${minutes} min`;
-  }
-
-  function progressWords() {
-    if (solve === null) return 'reading the input';
-    let text = `solving ${solve.equations} equations`;
-    if (solve.first === null) return text;
-    text += `: ${Math.floor(solve.share * 100)} %`;
-    const { first } = solve;
-    if (solve.share > first.share && solve.share < 1) {
-      const secondsPerShare = (solve.elapsed - first.elapsed) / (solve.share - first.share);
-      text += ` (${formatDuration(secondsPerShare * (1 - solve.share))} left)`;
-    }
-    return text;
-  }
+  let solve = null;      // {share, words} of the solve under way
 
   function drawProgress() {
     // Input sent during a solve leaves its bar as it is.
@@ -144,24 +124,18 @@
       view.progressLine.hidden = true;
       return;
     }
-    if (solve !== null && solve.first !== null) {
+    if (solve !== null && solve.share > 0) {
       view.progress.value = solve.share;
     } else {
       view.progress.removeAttribute('value');
     }
-    view.progressText.textContent = progressWords();
+    view.progressText.textContent = solve === null ? 'reading the input' : solve.words;
     view.progressLine.hidden = false;
   }
   setInterval(drawProgress, 100);
 
   function noteProgress(message) {
-    if (message.progress === 0) {
-      solve = { equations: message.equations, share: 0, elapsed: 0, first: null };
-    } else if (solve !== null) {
-      solve.share = message.progress;
-      solve.elapsed = message.elapsed;
-      if (solve.first === null) solve.first = { share: message.progress, elapsed: message.elapsed };
-    }
+    solve = { share: message.progress, words: message.words };
     if (!view.progressLine.hidden) drawProgress();
   }
 
@@ -243,6 +217,12 @@
       heard();
       if (message.output) {
         showOutput(message.output);
+      } else if (message.note) {
+        heardNote(message.note);
+      } else if (message.table) {
+        tableStart = stdoutLength;
+      } else if (message.rows) {
+        heardRows(message.rows);
       } else if (message.waiting) {
         readBlocks = message.received;
         scheduleResult();
@@ -528,73 +508,60 @@
   });
 
   $('copy').addEventListener('click', async () => {
-    const lines = view.stdout.textContent.split('\n');
-    const rule = (line) => line.startsWith(' -----------');
-    const first = lines.findIndex(rule);
-    const last = lines.length - 1 - [...lines].reverse().findIndex(rule);
-    if (first < 0 || last <= first) {
+    if (result === null) {
       say('There is no table yet.');
       return;
     }
     try {
-      await navigator.clipboard.writeText(lines.slice(first, last + 1).join('\n') + '\n');
+      await navigator.clipboard.writeText(view.stdout.textContent.slice(result.from, result.to));
       say('');
     } catch (error) {
       say('The browser did not allow copying; select the table instead.');
     }
   });
 
-  // ---- The result as a table: read from the program's own table and notes, so that it
-  // says nothing the console does not. Rows are in the order of the input (the console
-  // numbers components past 99 as **), and a row's notes are the notes that name its
-  // component.
+  // ---- The result as a table, from what the program tells the page beside its output:
+  // its rows (the values as its table shows them, in the order of the input, numbered
+  // by their place where the console numbers components past 99 as **), and each note
+  // on standard error with the component it is about, which goes in that row.
   const resultView = {
     section: $('result'), body: document.querySelector('#result-table tbody'), more: $('result-more'),
   };
   const shownRowsLimit = 1000;  // a larger table is in the copy and the download
-  let result = null;            // {rows: [[component, mole, weight, molar, notes]], general: [...]}
-  let resultFrom = '';          // the lengths of the output it was read from
-  let tableWritten = false;     // the run's output holds a table's rule
+  // {rows: [[component, mole, weight, molar, notes]], general: [...], from, to}, where
+  // the console's table is the run's standard output from `from` to `to`.
+  let result = null;
+  let notesHeard = [];          // the run's notes: {component, text}
+  let tableStart = 0;           // where the table the program is writing begins in its output
+  let rowsHeard = null;         // the rows of the run's table, once written
+  let resultShown = false;      // the result shows everything heard
 
-  function readTable(stdout) {
-    const lines = stdout.split('\n');
-    const rule = (line) => /^ -+ -+ -+ -+$/.test(line);
-    const first = lines.findIndex(rule);
-    if (first < 0 || !rule(lines[first + 2] || '')) return null;
-    const end = lines.findIndex((line, at) => at > first + 2 && rule(line));
-    if (end < 0) return null;
-    const rows = [];
-    for (const line of lines.slice(first + 3, end)) {
-      const values = line.trim().split(/\s+/);
-      if (values.length !== 4) return null;
-      rows.push([String(rows.length + 1), values[1], values[2], values[3], []]);
-    }
-    return rows;
+  function heardNote(note) {
+    notesHeard.push(note);
+    resultShown = false;
   }
 
-  // "mixcal: component 3: ..." and "mixcal: input line 4: the molar mass of component 3
-  // is ..." go to row 3; the rest are about the whole table.
-  function readNotes(stderr, rows) {
+  function heardRows(rows) {
+    rowsHeard = { rows, from: tableStart, to: stdoutLength };
+    resultShown = false;
+  }
+
+  function readResult() {
+    const rows = rowsHeard.rows.map((row) => [...row, []]);
     const general = [];
-    for (const line of stderr.split('\n')) {
-      if (line === '') continue;
-      const text = line.replace(/^mixcal: /, '');
-      const own = /^component ([0-9]+): (.*)$/.exec(text);
-      const named = /^input line [0-9]+: .*?\bcomponent ([0-9]+)\b/.exec(text);
-      const component = own ? Number(own[1]) : named ? Number(named[1]) : 0;
-      if (component >= 1 && component <= rows.length) {
-        rows[component - 1][4].push(own ? own[2] : text);
-      } else {
-        general.push(text);
-      }
+    for (const { component, text } of notesHeard) {
+      if (component >= 1 && component <= rows.length) rows[component - 1][4].push(text);
+      else general.push(text);
     }
-    return general;
+    return { rows, general, from: rowsHeard.from, to: rowsHeard.to };
   }
 
   function clearResult() {
     result = null;
-    resultFrom = '';
-    tableWritten = false;
+    notesHeard = [];
+    rowsHeard = null;
+    resultShown = false;
+    stdoutLength = 0;
     resultView.section.hidden = true;
     resultView.body.textContent = '';
   }
@@ -608,16 +575,10 @@
   }
 
   function showResult() {
-    if (!tableWritten) return;
-    const stdout = view.stdout.textContent;
-    const stderr = view.stderr.textContent;
-    const from = `${stdout.length} ${stderr.length}`;
-    if (resultFrom === from) return;
-    const rows = readTable(stdout);
-    if (rows === null) return;
-    resultFrom = from;
-    const general = readNotes(stderr, rows);
-    result = { rows, general };
+    if (rowsHeard === null || resultShown) return;
+    resultShown = true;
+    result = readResult();
+    const { rows, general } = result;
     const body = document.createDocumentFragment();
     for (const [component, mole, weight, molar, notes] of rows.slice(0, shownRowsLimit)) {
       const row = document.createElement('tr');
@@ -653,7 +614,7 @@
   // a few hundred rows take longer to lay out than the console's text.
   let resultScheduled = false;
   function scheduleResult() {
-    if (!tableWritten || resultScheduled) return;
+    if (rowsHeard === null || resultShown || resultScheduled) return;
     resultScheduled = true;
     requestAnimationFrame(() => setTimeout(() => {
       resultScheduled = false;

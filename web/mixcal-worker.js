@@ -8,9 +8,11 @@
 // {input: Uint8Array} (a file's bytes) or {text} (lines typed or pasted, sent as UTF-8)
 // and at most one {end: true}. The worker answers with
 // {output: [[stream, text], ...]}, {waiting: true, received} when the program waits for
-// input (having received that many input messages),
-// {progress: share, equations, elapsed} during a solve, and {exit: status}; {failed: message} if the
-// program could not run at all.
+// input (having received that many input messages), {progress: share, words} during a
+// solve, the program's data ({note: {component, text}} for each line on standard error,
+// {table: 'begins'} and {rows: [[component, mole ratio, weight ratio, molar mass], ...]}
+// around its table), and {exit: status}; {failed: message} if the program could not run
+// at all.
 'use strict';
 
 const encoder = new TextEncoder();
@@ -67,25 +69,18 @@ function put(stream, byte) {
   if (byte === 10 && performance.now() - lastFlush >= flushInterval) flush();
 }
 
-// A solve's progress: its start (a share of 0), its first panel, and then a few times a
-// second, each with the seconds since the solve started, from which the page estimates
-// the time left as the terminal does.
-let solveStarted = 0;
-let panelsTold = 0;
-let lastProgress = 0;
-function progress(equations, share) {
-  const now = performance.now();
-  if (share === 0) {
-    solveStarted = now;
-    panelsTold = 0;
-  } else if (panelsTold > 0 && now - lastProgress < 100) {
-    return;
-  } else {
-    panelsTold += 1;
-  }
-  lastProgress = now;
+// A solve's progress, with its words, as the program tells it: at its start (a share of
+// 0), after its first panel and then as often as the terminal's line is rewritten.
+function progress(share, words) {
   flush();
-  postMessage({ progress: share, equations, elapsed: (now - solveStarted) / 1000 });
+  postMessage({ progress: share, words });
+}
+
+// What the program tells the page as data, in order with its output: the table's
+// start and rows, and each note on standard error with the component it is about.
+function data(json) {
+  flush();
+  postMessage(JSON.parse(json));
 }
 
 function inputArrival() {
@@ -105,6 +100,7 @@ function start(module) {
     inputMissing,
     inputArrival,
     progress,
+    data,
     instantiateWasm: (imports, ready) => {
       WebAssembly.instantiate(module, imports)
         .then((instance) => ready(instance, module))

@@ -533,6 +533,12 @@ for (const name of names) {
   const quoted = (field) => (/[",]/.test(field) ? `"${field.replaceAll('"', '""')}"` : field);
   check('Download CSV', download.suggestedFilename().endsWith('.csv') &&
     csv === [header, ...rows].map((r) => r.map(quoted).join(',')).join('\r\n') + '\r\n', JSON.stringify(csv));
+  // The console's table as the program wrote it: from its first rule to its last.
+  const lastRule = want.stdout.lastIndexOf(' -----------');
+  const table = want.stdout.slice(want.stdout.indexOf(' -----------'), want.stdout.indexOf('\n', lastRule) + 1);
+  await page.click('#copy');
+  check('Copy the table as text', await page.evaluate(() => window.copied) === table,
+    JSON.stringify(await page.evaluate(() => window.copied)));
   await accessibility(page, 'a table with notes at 390 px');
   await page.close();
 }

@@ -45,29 +45,29 @@ std::string components_counted(std::span<const std::int32_t> numbers) {
 // Notes of one kind, one per component, the first notes_per_kind of them in full. A
 // summary line stands for two or more; a single one beyond them is shown in full.
 struct NotesOfAKind {
-  std::vector<std::string> notes;
-  std::string first_more;          // the note of the first component beyond those noted
+  std::vector<ReportNote> notes;
+  ReportNote first_more;           // the note of the first component beyond those noted
   std::vector<std::int32_t> more;  // components beyond those noted
 
   void add(std::int32_t component, std::string note) {
     if (notes.size() < notes_per_kind) {
-      notes.push_back(std::move(note));
+      notes.push_back({component, std::move(note)});
     } else {
       if (more.empty()) {
-        first_more = std::move(note);
+        first_more = {component, std::move(note)};
       }
       more.push_back(component);
     }
   }
   // The notes, then `summary` after the count and range of the rest, if any.
-  void append_to(std::vector<std::string>& all, std::string_view summary) const {
+  void append_to(std::vector<ReportNote>& all, std::string_view summary) const {
     all.insert(all.end(), notes.begin(), notes.end());
     if (more.size() == 1) {
       all.push_back(first_more);
     } else if (!more.empty()) {
-      all.push_back(std::to_string(more.size()) + " more components (" +
-                    std::to_string(more.front()) + " to " + std::to_string(more.back()) + ") " +
-                    std::string(summary));
+      all.push_back({0, std::to_string(more.size()) + " more components (" +
+                            std::to_string(more.front()) + " to " +
+                            std::to_string(more.back()) + ") " + std::string(summary)});
     }
   }
 };
@@ -163,9 +163,13 @@ std::string describe_hidden_component_numbers(std::int32_t count) {
 
 }  // namespace
 
-std::string describe_hidden_row_values(std::int32_t component, double mole_ratio,
-                                       const RatioTrust& trust, double weight_ratio,
-                                       double molar_mass) {
+std::string report_note_line(const ReportNote& note) {
+  return note.component == 0 ? note.text
+                             : "component " + std::to_string(note.component) + ": " + note.text;
+}
+
+std::string describe_hidden_row_values(double mole_ratio, const RatioTrust& trust,
+                                       double weight_ratio, double molar_mass) {
   const ReportRowFields& fields = report_row_fields();
   // A ratio that rounds to zero is shown with five significant digits; a number too
   // wide for its column with all the digits it needs.
@@ -191,10 +195,10 @@ std::string describe_hidden_row_values(std::int32_t component, double mole_ratio
   if (is_asterisks(mass_seen)) {
     add_item(note, "molar mass", with_digits("%.10g", molar_mass), mass_seen);
   }
-  return note.empty() ? note : "component " + std::to_string(component) + ": " + note;
+  return note;
 }
 
-std::vector<std::string> describe_report_notes(const ReportValues& values) {
+std::vector<ReportNote> describe_report_notes(const ReportValues& values) {
   const ReportRowFields& fields = report_row_fields();
   const auto n = static_cast<std::int32_t>(values.mole_ratio.size());
   const std::string zero_seen = shown_in_field(0.0, fields.mole_ratio);
@@ -210,7 +214,7 @@ std::vector<std::string> describe_report_notes(const ReportValues& values) {
     const double w = values.weight_ratio[at];
     const double M = values.molar_mass[at];
     const RatioTrust& trust = values.trust[at];
-    std::string note = describe_hidden_row_values(i, x, trust, w, M);
+    std::string note = describe_hidden_row_values(x, trust, w, M);
     if (!note.empty()) {
       hidden.add(i, std::move(note));
     }
@@ -218,8 +222,7 @@ std::vector<std::string> describe_report_notes(const ReportValues& values) {
     // Noted where the table shows a zero that looks like something else ("-.0000").
     if (trust.doubt == RatioDoubt::rounding_residue && shows_zero(mole_seen) &&
         mole_seen != zero_seen) {
-      residues.add(i, "component " + std::to_string(i) + ": mole ratio shown as " + mole_seen +
-                          ", " + ratio_doubt_words(trust));
+      residues.add(i, "mole ratio shown as " + mole_seen + ", " + ratio_doubt_words(trust));
     }
     bool row_not_finite = false;
     for (const double value : {x, w, M}) {
@@ -243,7 +246,7 @@ std::vector<std::string> describe_report_notes(const ReportValues& values) {
     }
   }
 
-  std::vector<std::string> notes;
+  std::vector<ReportNote> notes;
   hidden.append_to(notes, "have ratios that round to 0.0000 or numbers too wide for their column");
   residues.append_to(notes,
                      "with a weight ratio of 0 show a rounding residue of 0 as their mole ratio");
@@ -251,20 +254,21 @@ std::vector<std::string> describe_report_notes(const ReportValues& values) {
                             ? std::string()
                             : describe_not_finite(values, not_finite_rows, not_finite_words);
       !why.empty()) {
-    notes.push_back(std::move(why));
+    notes.push_back({0, std::move(why)});
   }
   if (!mass_digits_lost.empty()) {
     const std::int32_t example = mass_digits_lost.front();
     const double M = values.molar_mass[static_cast<std::size_t>(example - 1)];
     const bool one = mass_digits_lost.size() == 1;
-    notes.push_back((one ? "the molar mass of component " : "the molar masses of components ") +
-                    listed(mass_digits_lost, notes_per_kind) + (one ? " keeps" : " keep") +
-                    " fewer than three significant digits in the table (" +
-                    with_digits("%.10g", M) + " is shown as " +
-                    shown_in_field(M, fields.molar_mass) + "); the ratios use the values as typed");
+    notes.push_back({0, (one ? "the molar mass of component " : "the molar masses of components ") +
+                            listed(mass_digits_lost, notes_per_kind) + (one ? " keeps" : " keep") +
+                            " fewer than three significant digits in the table (" +
+                            with_digits("%.10g", M) + " is shown as " +
+                            shown_in_field(M, fields.molar_mass) +
+                            "); the ratios use the values as typed"});
   }
   if (std::string numbers = describe_hidden_component_numbers(n); !numbers.empty()) {
-    notes.push_back(std::move(numbers));
+    notes.push_back({0, std::move(numbers)});
   }
   return notes;
 }

@@ -5,6 +5,8 @@
 
 #include "console/format/field.h"
 #include "console/output/output_lines.h"
+#include "console/terminal/web_page.h"
+#include "text/json_text.h"
 
 namespace mixcal {
 
@@ -34,9 +36,26 @@ std::int32_t first_hidden_component_number() {
   return first_hidden;
 }
 
+std::string report_rows_json(const ReportValues& values) {
+  const ReportRowFields& fields = report_row_fields();
+  std::string json = "{\"rows\":[";
+  for (std::size_t i = 0; i < values.mole_ratio.size(); ++i) {
+    json += i == 0 ? "[" : ",[";
+    json += json_string(std::to_string(i + 1)) + ",";
+    json += json_string(shown_in_field(values.mole_ratio[i], fields.mole_ratio)) + ",";
+    json += json_string(shown_in_field(values.weight_ratio[i], fields.weight_ratio)) + ",";
+    json += json_string(shown_in_field(values.molar_mass[i], fields.molar_mass)) + "]";
+  }
+  return json + "]}";
+}
+
 void write_report_table(const ReportValues& values) {
   static const Layout row_layout = program_layout(report_row_layout);
   write_empty_line();
+  // The page copies the table as text from what is written between this and its rows.
+  if (page_listens()) {
+    tell_page_data(R"({"table":"begins"})");
+  }
   write_free_form_line(report_dash_line);
   write_free_form_line(report_header_line);
   write_free_form_line(report_dash_line);
@@ -46,6 +65,9 @@ void write_report_table(const ReportValues& values) {
     write_fixed_layout_line(row_layout, row);
   }
   write_free_form_line(report_dash_line);
+  if (page_listens()) {
+    tell_page_data(report_rows_json(values));
+  }
 }
 
 }  // namespace mixcal

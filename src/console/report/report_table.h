@@ -46,8 +46,14 @@ std::string shown_in_field(double value, const LayoutItem& field);
 // The first component number its field cannot show (100 for two columns).
 std::int32_t first_hidden_component_number();
 
+// The table's rows as the page takes them: {"rows":[["1","0.4211","0.2000","10.00"],
+// ...]}, each row its component's place (from 1, also past 99, where the table shows
+// asterisks) and its three values as their fields show them.
+std::string report_rows_json(const ReportValues& values);
+
 // Writes the table on standard output: an empty line, the framed header, one row per
-// component and the closing dash line.
+// component and the closing dash line; and tells a web page running the program where
+// the table begins ({"table":"begins"}, after the empty line) and then its rows.
 void write_report_table(const ReportValues& values);
 
 }  // namespace mixcal

@@ -1,7 +1,10 @@
 #include "console/terminal/diagnostic.h"
 
+
 #include <cstdio>
 #include <string>
+
+#include "console/terminal/web_page.h"
 
 namespace mixcal {
 
@@ -17,10 +20,17 @@ void write_now(const std::string& text) {
 }  // namespace
 
 void write_diagnostic_line(std::string_view message) {
+  write_component_diagnostic_line(0, {}, message);
+}
+
+void write_component_diagnostic_line(std::int32_t component, std::string_view heading,
+                                     std::string_view message) {
   std::string line(prefix);
+  line += heading;
   line += message;
   line += '\n';
   write_now(line);
+  tell_page_note(component, message);
 }
 
 std::size_t rewrite_diagnostic_in_place(std::string_view message, std::size_t shown_width) {

@@ -60,51 +60,87 @@ std::optional<double> estimate_seconds_left(const ProgressTimes& times, double e
   return seconds_per_work * (1 - work_done);
 }
 
+std::string format_progress_start(std::int32_t equations) {
+  return "solving " + std::to_string(equations) + " equations";
+}
+
 std::string format_progress_line(std::int32_t equations, double work_done,
                                  std::optional<double> seconds_left) {
   // Rounded down, so that 100 % means done.
   const auto percent = static_cast<int>(std::floor(work_done * 100));
-  std::string text =
-      "solving " + std::to_string(equations) + " equations: " + std::to_string(percent) + " %";
+  std::string text = format_progress_start(equations) + ": " + std::to_string(percent) + " %";
   if (seconds_left) {
     text += " (" + format_duration(*seconds_left) + " left)";
   }
   return text;
 }
 
-std::optional<std::string> progress_text_after_panel(ProgressTimes& times, std::int32_t equations,
-                                                     double elapsed, double work_done) {
+namespace {
+
+// Records the first panel's report; whether the interval since the last text is over.
+bool rewrite_due(ProgressTimes& times, double elapsed, double work_done) {
   if (times.first_elapsed < 0) {
     times.first_elapsed = elapsed;
     times.first_work = work_done;
   }
-  const bool due =
-      times.last_written < 0 || elapsed - times.last_written >= progress_interval_seconds;
-  if (!due || !progress_worth_showing(equations, elapsed, work_done)) {
-    return std::nullopt;
-  }
+  return times.last_written < 0 || elapsed - times.last_written >= progress_interval_seconds;
+}
+
+std::string text_now(ProgressTimes& times, std::int32_t equations, double elapsed,
+                     double work_done) {
   times.last_written = elapsed;
   return format_progress_line(equations, work_done,
                               estimate_seconds_left(times, elapsed, work_done));
+}
+
+}  // namespace
+
+std::optional<std::string> progress_text_after_panel(ProgressTimes& times, std::int32_t equations,
+                                                     double elapsed, double work_done) {
+  if (!rewrite_due(times, elapsed, work_done) ||
+      !progress_worth_showing(equations, elapsed, work_done)) {
+    return std::nullopt;
+  }
+  return text_now(times, equations, elapsed, work_done);
+}
+
+std::optional<std::string> page_progress_after_panel(ProgressTimes& times,
+                                                     std::int32_t equations, double elapsed,
+                                                     double work_done) {
+  if (!rewrite_due(times, elapsed, work_done)) {
+    return std::nullopt;
+  }
+  return text_now(times, equations, elapsed, work_done);
 }
 
 ProgressLine start_progress_line(std::int32_t equations) {
   ProgressLine line;
   line.equations = equations;
   line.on_terminal = standard_error_is_terminal();
+  line.to_page = page_listens();
   line.started = ProgressClock::now();
   // The page shows that a solve has begun, and of how many equations.
-  tell_page_progress(equations, 0.0);
+  if (line.to_page) {
+    tell_page_progress(0.0, format_progress_start(equations));
+  }
   return line;
 }
 
 void progress_panel_done(void* context, double work_done) {
   auto& line = *static_cast<ProgressLine*>(context);
-  tell_page_progress(line.equations, work_done);
-  if (!line.on_terminal) {
+  if (!line.on_terminal && !line.to_page) {
     return;
   }
   const double elapsed = seconds_between(line.started, ProgressClock::now());
+  if (line.to_page) {
+    if (const std::optional<std::string> words =
+            page_progress_after_panel(line.page_times, line.equations, elapsed, work_done)) {
+      tell_page_progress(work_done, *words);
+    }
+  }
+  if (!line.on_terminal) {
+    return;
+  }
   const std::optional<std::string> shown =
       progress_text_after_panel(line.times, line.equations, elapsed, work_done);
   if (!shown) {

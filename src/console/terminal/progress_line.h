@@ -29,8 +29,10 @@ struct ProgressTimes {
 struct ProgressLine {
   std::int32_t equations = 0;
   bool on_terminal = false;  // standard error is a terminal
+  bool to_page = false;      // a web page listens for the program's progress
   ProgressClock::time_point started{};
   ProgressTimes times;
+  ProgressTimes page_times;  // of the words told to the page
   std::size_t shown_width = 0;  // columns the line takes now; 0 when none is shown
 };
 
@@ -54,6 +56,9 @@ std::string format_duration(double seconds);
 std::optional<double> estimate_seconds_left(const ProgressTimes& times, double elapsed,
                                             double work_done);
 
+// "solving N equations": what is said of a solve before its first panel is done.
+std::string format_progress_start(std::int32_t equations);
+
 // The line's text: "solving N equations: P %", then " (T left)" when the time left is
 // known. Without the "mixcal: " prefix.
 std::string format_progress_line(std::int32_t equations, double work_done,
@@ -64,6 +69,13 @@ std::string format_progress_line(std::int32_t equations, double work_done,
 // the solve does not deserve a line. Records what it decided in `times`.
 std::optional<std::string> progress_text_after_panel(ProgressTimes& times, std::int32_t equations,
                                                      double elapsed, double work_done);
+
+// The words for the web page after a panel: the line's, whether or not the solve
+// deserves a line (the page decides when to show them), due at the first panel and
+// then as often as the line is rewritten; nothing when they are not due.
+std::optional<std::string> page_progress_after_panel(ProgressTimes& times,
+                                                     std::int32_t equations, double elapsed,
+                                                     double work_done);
 
 // Starts the clock for a solve of `equations`.
 ProgressLine start_progress_line(std::int32_t equations);

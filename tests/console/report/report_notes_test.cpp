@@ -27,45 +27,45 @@ TEST(ReportNotes, NameWhatARowRoundsAwayOrCannotShow) {
       {"ordinary row", 0.4211, 0.4211, 0.2, 10, ""},
       {"smallest ratios that show", 0.00005, 0.00005, 0.00005, 18, ""},
       {"both ratios below the decimals", 1.5494e-5, 1.5494e-5, 1e-5, 18,
-       "component 2: mole ratio 1.5494e-05 (shown as 0.0000), weight ratio 1e-05 (shown as "
+       "mole ratio 1.5494e-05 (shown as 0.0000), weight ratio 1e-05 (shown as "
        "0.0000)"},
       {"mole ratio below the decimals only", 4.9e-5, 4.9e-5, 0.001, 1000,
-       "component 2: mole ratio 4.9e-05 (shown as 0.0000)"},
+       "mole ratio 4.9e-05 (shown as 0.0000)"},
       {"the solve's value agrees with the direct quotient to 2^-20", 4.9e-5, 4.9e-5 * (1 + 0x1p-21),
-       0.001, 1000, "component 2: mole ratio 4.9e-05 (shown as 0.0000)"},
+       0.001, 1000, "mole ratio 4.9e-05 (shown as 0.0000)"},
       {"a rounding residue quoted as the value it is not", 0x1p-53, 2.9293e-16, 1e-16, 18.015,
-       "component 2: mole ratio 2.9293e-16 (shown as 0.0000; the solve computes it only to "
+       "mole ratio 2.9293e-16 (shown as 0.0000; the solve computes it only to "
        "within 2e-16), weight ratio 1e-16 (shown as 0.0000)"},
       {"a residue of the wrong sign", -3.2309e-17, 1.1e-18, 1e-17, 18,
-       "component 2: mole ratio 1.1e-18 (shown as -.0000; the solve computes it only to within "
+       "mole ratio 1.1e-18 (shown as -.0000; the solve computes it only to within "
        "4e-17), weight ratio 1e-17 (shown as 0.0000)"},
       {"without the direct quotient: within the rounding level", 3e-17, std::nullopt, 1e-9, 18,
-       "component 2: mole ratio (shown as 0.0000; below the solve's rounding error of about "
+       "mole ratio (shown as 0.0000; below the solve's rounding error of about "
        "1e-15), weight ratio 1e-09 (shown as 0.0000)"},
       {"without the direct quotient: above it", -3e-7, std::nullopt, 0.5, 18,
-       "component 2: mole ratio -3e-07 (shown as -.0000)"},
+       "mole ratio -3e-07 (shown as -.0000)"},
       {"no weight: a rounding of nothing", -3e-17, 0.0, 0, 18, ""},
       {"no weight, negative zero", 1e-9, 0.0, -0.0, 18, ""},
       {"mole ratio exactly zero", 0, 0.0, 0.5, 18, ""},
       {"not finite: shown as such", nan, std::nullopt, inf, 18, ""},
       {"mole ratio too wide", -5.75, std::nullopt, 0.5, 18,
-       "component 2: mole ratio -5.75 (shown as ******)"},
+       "mole ratio -5.75 (shown as ******)"},
       {"weight ratio too wide", 0.5, std::nullopt, 10, 18,
-       "component 2: weight ratio 10 (shown as ******)"},
+       "weight ratio 10 (shown as ******)"},
       {"largest molar mass that fits", 0.5, 0.5, 0.5, 9999.994, ""},
       {"molar mass rounding up past the column", 0.5, 0.5, 0.5, 9999.995,
-       "component 2: molar mass 9999.995 (shown as *******)"},
+       "molar mass 9999.995 (shown as *******)"},
       {"polymer", 0.0004, 0.0004, 0.5, 123456.789,
-       "component 2: molar mass 123456.789 (shown as *******)"},
+       "molar mass 123456.789 (shown as *******)"},
       {"negative molar mass too wide", 0.5, std::nullopt, 0.5, -1000,
-       "component 2: molar mass -1000 (shown as *******)"},
+       "molar mass -1000 (shown as *******)"},
       {"several at once", 12.5, std::nullopt, 1e-7, 1e6,
-       "component 2: mole ratio 12.5 (shown as ******), weight ratio 1e-07 (shown as 0.0000), "
+       "mole ratio 12.5 (shown as ******), weight ratio 1e-07 (shown as 0.0000), "
        "molar mass 1000000 (shown as *******)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(
-        describe_hidden_row_values(2, c.mole_ratio,
+        describe_hidden_row_values(c.mole_ratio,
                                    assess_mole_ratio(c.mole_ratio, c.weight_ratio, c.direct, 1e-15),
                                    c.weight_ratio, c.molar_mass),
         c.note)
@@ -80,7 +80,8 @@ struct Table {
   std::vector<double> molar_mass;
   std::vector<double> direct;  // empty: the direct quotient is not reliable
 
-  // The notes, the trust in each mole ratio assessed with a rounding level of 1e-15.
+  // The notes' lines, the trust in each mole ratio assessed with a rounding level of
+  // 1e-15.
   std::vector<std::string> notes() const {
     std::vector<RatioTrust> trust;
     for (std::size_t at = 0; at < mole_ratio.size(); ++at) {
@@ -88,7 +89,12 @@ struct Table {
           mole_ratio[at], weight_ratio[at],
           direct.empty() ? std::nullopt : std::optional<double>(direct[at]), 1e-15));
     }
-    return describe_report_notes({mole_ratio, weight_ratio, molar_mass, trust});
+    std::vector<std::string> lines;
+    for (const ReportNote& note :
+         describe_report_notes({mole_ratio, weight_ratio, molar_mass, trust})) {
+      lines.push_back(report_note_line(note));
+    }
+    return lines;
   }
 };
 
@@ -135,6 +141,24 @@ TEST(ReportNotes, AFewNotesOfAKindThenOneLineForTheRest) {
   }
 }
 
+// The rows of the table as the page takes them: every component by its place, also
+// past 99, and each value as its field shows it.
+TEST(ReportTable, RowsForThePageAreTheFieldsAsShown) {
+  std::vector<double> mole_ratio(100, 0.01);
+  std::vector<double> weight_ratio(100, 0.01);
+  std::vector<double> molar_mass(100, 18.015);
+  mole_ratio[0] = -0.25;
+  weight_ratio[0] = std::numeric_limits<double>::quiet_NaN();
+  molar_mass[0] = 123456.789;
+  const std::vector<RatioTrust> trust(100);
+  const std::string json = report_rows_json({mole_ratio, weight_ratio, molar_mass, trust});
+  const std::string first = R"({"rows":[["1","-.2500","NaN","*******"],["2","0.0100","0.0100","18.02"],)";
+  const std::string last = R"(,["100","0.0100","0.0100","18.02"]]})";
+  ASSERT_GT(json.size(), first.size() + last.size());
+  EXPECT_EQ(json.substr(0, first.size()), first);
+  EXPECT_EQ(json.substr(json.size() - last.size()), last);
+}
+
 TEST(ReportNotes, ARoundingResidueOfAnAbsentComponentIsNamed) {
   Table table = uniform_table(4, 0.25, 0.25, 18);
   table.weight_ratio[0] = table.weight_ratio[2] = table.weight_ratio[3] = 0;
@@ -151,6 +175,18 @@ TEST(ReportNotes, ARoundingResidueOfAnAbsentComponentIsNamed) {
                 "of 0 it is exactly 0",
                 "component 4: mole ratio shown as -.0000, a rounding residue: with a weight ratio "
                 "of 0 it is exactly 0"}));
+  // Each is a note on its row, for the page.
+  std::vector<RatioTrust> trust;
+  for (std::size_t at = 0; at < table.mole_ratio.size(); ++at) {
+    trust.push_back(
+        assess_mole_ratio(table.mole_ratio[at], table.weight_ratio[at], table.direct[at], 1e-15));
+  }
+  const std::vector<ReportNote> notes =
+      describe_report_notes({table.mole_ratio, table.weight_ratio, table.molar_mass, trust});
+  ASSERT_EQ(notes.size(), 2U);
+  EXPECT_EQ(notes[0].component, 1);
+  EXPECT_EQ(notes[1].component, 4);
+  EXPECT_EQ(notes[1].text.rfind("mole ratio shown as -.0000", 0), 0U) << notes[1].text;
 }
 
 TEST(ReportNotes, ValuesThatAreNotNumbersAreTracedToTheirInput) {
