@@ -16,7 +16,7 @@ set(mixcal_layer_order
   "wording: linalg text conversion wording"
   "chemistry: chemistry"
   "library: linalg text conversion wording chemistry library mixcal"
-  "page: page mixcal"
+  "page: text page mixcal"
   "console/terminal: text console/terminal"
   "console/format: text console/terminal console/format"
   "console/input: text console/terminal console/format console/input"

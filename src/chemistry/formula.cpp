@@ -111,12 +111,12 @@ Read<ExactDecimal> count(Cursor& in, std::string_view counted) {
       for (std::size_t k = dot + 1; k < end; ++k) {
         digits += static_cast<char>(in.chars[k].code);
       }
-      return ReadError{
-          in.chars[dot].column,
-          quoted(whole + "." + digits) + " could be a count of " + whole + "." + digits +
-              " or a count of " + whole + " and a hydrate's dot: write the dot as \"·\" or "
-              "\"*\", or the count in brackets with what it counts: (" + std::string(counted) +
-              whole + "." + digits + ")"};
+      return ReadError{in.chars[dot].column,
+                       quoted(whole + "." + digits) + " could be a count of " + whole + "." +
+                           digits + " or a count of " + whole +
+                           " and a hydrate's dot: write the dot as \"·\" or "
+                           "\"*\", or the count in brackets with what it counts: (" +
+                           std::string(counted) + whole + "." + digits + ")"};
     }
     ++in.at;
     while (is_digit(in.peek())) {
@@ -224,7 +224,8 @@ Read<Counts> group(Cursor& in) {
     return *error;
   }
   Counts counts;
-  if (std::optional<ReadError> error = add_all(counts, inside, std::get<ExactDecimal>(times_group))) {
+  if (std::optional<ReadError> error =
+          add_all(counts, inside, std::get<ExactDecimal>(times_group))) {
     return *error;
   }
   return counts;
@@ -294,8 +295,9 @@ Read<Counts> part(Cursor& in) {
                                                                  : "a count with nothing to count"};
     }
     const TextChar& c = in.chars[in.at];
-    return ReadError{c.column, quoted(c.bytes) + (is_closing(c.code) ? " closes no bracket"
-                                                                      : " cannot stand in a formula")};
+    return ReadError{
+        c.column, quoted(c.bytes) +
+                      (is_closing(c.code) ? " closes no bracket" : " cannot stand in a formula")};
   }
   Counts scaled;
   if (std::optional<ReadError> error =
@@ -321,8 +323,9 @@ Read<Counts> formula(Cursor& in) {
     }
     const TextChar& c = in.chars[in.at];
     if (!is_dot(c.code)) {
-      return ReadError{c.column, quoted(c.bytes) + (is_closing(c.code) ? " closes no bracket"
-                                                                        : " cannot stand in a formula")};
+      return ReadError{
+          c.column, quoted(c.bytes) +
+                        (is_closing(c.code) ? " closes no bracket" : " cannot stand in a formula")};
     }
     ++in.at;
     if (in.at_end()) {
@@ -357,7 +360,8 @@ FormulaReading read_formula(std::string_view text) {
 std::optional<ExactDecimal> formula_weight(const FormulaReading& reading) {
   ExactDecimal total{0, 0};
   for (const ElementCount& counted : reading.elements) {
-    const std::optional<ExactDecimal> mass = times(counted.count, counted.element->standard_weight());
+    const std::optional<ExactDecimal> mass =
+        times(counted.count, counted.element->standard_weight());
     const std::optional<ExactDecimal> sum = mass ? plus(total, *mass) : std::nullopt;
     if (!sum) {
       return std::nullopt;

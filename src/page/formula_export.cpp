@@ -6,28 +6,11 @@
 
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "mixcal/mixcal.h"
+#include "text/json_text.h"
 
 namespace {
-
-std::string json_string(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      quoted += escape;
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
-}
 
 // %.17g reads back as the same double; the page shows the shortest digits that do.
 std::string json_number(double value) {
@@ -44,15 +27,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mixcal_formula_mass(const char* form
   static std::string answer;
   const mixcal::FormulaMass mass = mixcal::molar_mass(formula);
   if (!mass.ok()) {
-    answer = "{\"error\":" + json_string(mass.error) +
+    answer = "{\"error\":" + json_string(mass.error, mixcal::HighBytes::utf8) +
              ",\"column\":" + std::to_string(mass.column) + "}";
     return answer.c_str();
   }
   answer = "{\"molar_mass\":" + json_number(mass.molar_mass) + ",\"composition\":[";
   for (std::size_t i = 0; i < mass.composition.size(); ++i) {
     const mixcal::ElementShare& share = mass.composition[i];
-    answer += (i == 0 ? "[" : ",[") + json_string(share.symbol) + "," + json_number(share.count) +
-              "," + json_number(share.mass_fraction) + "]";
+    answer += (i == 0 ? "[" : ",[") + json_string(share.symbol, mixcal::HighBytes::utf8) + "," +
+              json_number(share.count) + "," + json_number(share.mass_fraction) + "]";
   }
   answer += "]}";
   return answer.c_str();

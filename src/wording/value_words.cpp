@@ -18,8 +18,9 @@ std::string value_fault_words(ValueFault fault, std::int32_t component, std::str
   };
   switch (fault) {
     case ValueFault::molar_mass_not_positive:
-      return head("molar mass") + ", which is not a positive number: " +
-             std::string(ratios_named(shown)) + " have no physical meaning";
+      return head("molar mass") +
+             ", which is not a positive number: " + std::string(ratios_named(shown)) +
+             " have no physical meaning";
     case ValueFault::molar_mass_too_small:
       return head("molar mass") +
              ", too small to compute with (below 2.2e-308): its ratios to the other molar "
@@ -32,8 +33,9 @@ std::string value_fault_words(ValueFault fault, std::int32_t component, std::str
 }
 
 std::string ratios_sum_to_zero_words(std::string_view given_ratio, RatiosShown shown) {
-  return "the " + std::string(given_ratio) + "s sum to zero, so they cannot be normalised: " +
-         std::string(ratios_named(shown)) + " are undefined";
+  return "the " + std::string(given_ratio) +
+         "s sum to zero, so they cannot be normalised: " + std::string(ratios_named(shown)) +
+         " are undefined";
 }
 
 }  // namespace mixcal

@@ -15,7 +15,8 @@ TEST(JsonString, EscapesWhatJsonCannotHoldAsItIs) {
   const Case cases[] = {
       {"", R"("")"},
       {R"(found "3,5" and \)", R"("found \"3,5\" and \\")"},
-      {"tab\tline\nnul" + std::string(1, '\0') + "del\x7f", R"("tab\u0009line\u000anul\u0000del\u007f")"},
+      {"tab\tline\nnul" + std::string(1, '\0') + "del\x7f",
+       R"("tab\u0009line\u000anul\u0000del\u007f")"},
       // Bytes from 0x80 up stand for the characters of those codes, as the page reads
       // the program's output.
       {"caf\xc3\xa9 \xff", R"("caf\u00c3\u00a9 \u00ff")"},
@@ -23,6 +24,8 @@ TEST(JsonString, EscapesWhatJsonCannotHoldAsItIs) {
   for (const Case& c : cases) {
     EXPECT_EQ(json_string(c.text), c.json) << c.json;
   }
+  // A formula's error keeps its UTF-8 text.
+  EXPECT_EQ(json_string("\"caf\xc3\xa9\"", HighBytes::utf8), "\"\\\"caf\xc3\xa9\\\"\"");
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace mixcal {
 
 // Only the reader moves it.
 struct InputSource {
-  std::FILE* stream = nullptr;  // read when not null
-  std::string_view text;        // read instead when there is no stream
+  std::FILE* stream = nullptr;   // read when not null
+  std::string_view text;         // read instead when there is no stream
   std::int64_t line_number = 1;  // line that the next character belongs to
   bool at_start = true;          // nothing read yet: a byte-order mark may come
   // Bytes read ahead and given back, the next one last: at most three at a time (a
