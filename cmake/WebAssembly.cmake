@@ -30,7 +30,16 @@ set_property(TARGET mixcal APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/we
                                                         ${PROJECT_SOURCE_DIR}/web/bundle-program.js)
 
 configure_file(web/index.html ${PROJECT_BINARY_DIR}/web/index.html COPYONLY)
-configure_file(web/mixcal-page.js ${PROJECT_BINARY_DIR}/web/mixcal-page.js COPYONLY)
+# The page's script, its modules (web/page/) joined into one, which a page opened from
+# a file: address can load.
+file(GLOB page_modules CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/page/*.js)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/web/mixcal-page.js
+  COMMAND ${MIXCAL_NODE} ${PROJECT_SOURCE_DIR}/web/bundle-page.js
+          ${PROJECT_SOURCE_DIR}/web/page/main.js ${PROJECT_BINARY_DIR}/web/mixcal-page.js
+  DEPENDS ${page_modules} ${PROJECT_SOURCE_DIR}/web/bundle-page.js
+  COMMENT "Joining the page's modules into web/mixcal-page.js"
+  VERBATIM)
+add_custom_target(mixcal_page_script ALL DEPENDS ${PROJECT_BINARY_DIR}/web/mixcal-page.js)
 configure_file(web/run-mixcal.js ${PROJECT_BINARY_DIR}/run-mixcal.js COPYONLY)
 file(WRITE ${PROJECT_BINARY_DIR}/run-mixcal.in
 "#!/bin/sh
