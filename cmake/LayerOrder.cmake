@@ -1,6 +1,7 @@
 # The layers of src/, each with the folders its files may include from: its own and
-# those below it. The text (numbers read and written) and the solver (linalg) use
-# nothing; the conversion uses the solver and the text; the wording turns the
+# those below it. The text (numbers read and written), the exact arithmetic and the
+# solver (linalg) use nothing; the conversion uses the solver, the exact arithmetic and
+# the text; the wording turns the
 # conversion's findings into words; the formulas (chemistry) use nothing; the library
 # uses the conversion, its wording and the formulas; the console's input reads by the
 # text's grammar and its messages and report word the conversion's findings through
@@ -11,19 +12,20 @@
 # cannot see.
 set(mixcal_layer_order
   "text: text"
+  "exact: exact"
   "linalg: linalg"
-  "conversion: linalg text conversion"
-  "wording: linalg text conversion wording"
+  "conversion: linalg exact text conversion"
+  "wording: linalg exact text conversion wording"
   "chemistry: chemistry"
-  "library: linalg text conversion wording chemistry library mixcal"
+  "library: linalg exact text conversion wording chemistry library mixcal"
   "page: text page mixcal"
   "console/terminal: text console/terminal"
   "console/format: text console/terminal console/format"
   "console/input: text console/terminal console/format console/input"
-  "console/messages: text conversion wording console/terminal console/format console/input console/messages"
-  "console/output: text conversion wording console/terminal console/format console/input console/messages console/output"
-  "console/report: text conversion wording console/terminal console/format console/input console/messages console/output console/report"
-  "console/dialogue: text conversion wording console/terminal console/format console/input console/messages console/output console/report console/dialogue"
+  "console/messages: text exact conversion wording console/terminal console/format console/input console/messages"
+  "console/output: text exact conversion wording console/terminal console/format console/input console/messages console/output"
+  "console/report: text exact conversion wording console/terminal console/format console/input console/messages console/output console/report"
+  "console/dialogue: text exact conversion wording console/terminal console/format console/input console/messages console/output console/report console/dialogue"
 )
 
 function(mixcal_check_layer_order)

@@ -68,8 +68,8 @@ else()
     # configuration for find_package(mixcal).
     include(CMakePackageConfigHelpers)
     set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/mixcal)
-    install(TARGETS mixcal_library mixcal_wording mixcal_conversion mixcal_linalg mixcal_text
-                    mixcal_chemistry EXPORT mixcalTargets
+    install(TARGETS mixcal_library mixcal_wording mixcal_conversion mixcal_linalg mixcal_exact
+                    mixcal_text mixcal_chemistry EXPORT mixcalTargets
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
     install(FILES include/mixcal/mixcal.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/mixcal
             COMPONENT dev)

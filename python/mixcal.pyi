@@ -1,6 +1,6 @@
 """A mixture's composition from weight ratios to mole ratios, with the console's digits."""
 
-from typing import Final, Sequence, Union, overload
+from typing import Final, Literal, Sequence, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -87,22 +87,31 @@ class BatchConversion:
     @property
     def failures(self) -> list[RowFailure]: ...
 
+_Method = Literal["correctly_rounded", "elimination"]
+
 @overload
 def weight_to_mole(
     molar_masses: _MolarMasses,
     weight_ratios: Sequence[float],
+    *,
+    method: _Method = ...,
 ) -> Conversion: ...
 @overload
 def weight_to_mole(
     molar_masses: _MolarMasses,
     weight_ratios: Sequence[Sequence[float]],
+    *,
+    method: _Method = ...,
 ) -> BatchConversion: ...
 @overload
 def weight_to_mole(
     molar_masses: _MolarMasses,
     weight_ratios: npt.ArrayLike,
+    *,
+    method: _Method = ...,
 ) -> Union[Conversion, BatchConversion]:
-    """Converts weight ratios (one mixture, or one a row) to mole ratios."""
+    """Converts weight ratios (one mixture, or one a row) to mole ratios, each correctly
+    rounded, or by the console program's elimination (method="elimination")."""
 
 def mole_to_weight(molar_masses: _MolarMasses, mole_ratios: npt.ArrayLike) -> Conversion:
     """Converts mole ratios to weight ratios, w(i) = x(i) M(i) / sum x(j) M(j)."""

@@ -197,6 +197,17 @@ void warn(PyObject* category, const std::string& message) {
   }
 }
 
+mixcal::Method method_named(const std::string& name) {
+  if (name == "correctly_rounded") {
+    return mixcal::Method::correctly_rounded;
+  }
+  if (name == "elimination") {
+    return mixcal::Method::elimination;
+  }
+  throw py::value_error("method must be \"correctly_rounded\" or \"elimination\", not \"" + name +
+                        "\"");
+}
+
 }  // namespace
 
 PYBIND11_MODULE(mixcal, module) {
@@ -356,7 +367,9 @@ PYBIND11_MODULE(mixcal, module) {
 
   module.def(
       "weight_to_mole",
-      [](const py::object& molar_masses, const py::object& weight_ratios) -> py::object {
+      [](const py::object& molar_masses, const py::object& weight_ratios,
+         const std::string& method_name) -> py::object {
+        const mixcal::Method method = method_named(method_name);
         const Doubles masses = as_molar_masses(molar_masses);
         const Doubles weights = as_doubles(weight_ratios, "weight_ratios", true);
         if (weights.ndim() == 1) {
@@ -364,7 +377,7 @@ PYBIND11_MODULE(mixcal, module) {
           {
             // The solve touches no Python object: other threads run meanwhile.
             const py::gil_scoped_release unlocked;
-            conversion = mixcal::weight_to_mole(span_of(masses), span_of(weights));
+            conversion = mixcal::weight_to_mole(span_of(masses), span_of(weights), method);
           }
           return py::cast(finish(std::move(conversion)));
         }
@@ -388,7 +401,7 @@ PYBIND11_MODULE(mixcal, module) {
                                                static_cast<std::size_t>(rows * n));
           const py::gil_scoped_release unlocked;
           converted = mixcal::weight_to_mole_rows(span_of(masses), span_of(weights), mole_ratio,
-                                                  weight_ratio);
+                                                  weight_ratio, method);
         }
         if (!converted.ok()) {
           raise_stop(converted.failure, converted.message);
@@ -421,12 +434,17 @@ PYBIND11_MODULE(mixcal, module) {
         batch.failures = std::move(converted.failures);
         return py::cast(std::move(batch));
       },
-      py::arg("molar_masses"), py::arg("weight_ratios"),
-      "weight_to_mole(molar_masses, weight_ratios) -> Conversion | BatchConversion\n\n"
+      py::arg("molar_masses"), py::arg("weight_ratios"), py::kw_only(),
+      py::arg("method") = "correctly_rounded",
+      "weight_to_mole(molar_masses, weight_ratios, *, method=\"correctly_rounded\")\n"
+      "    -> Conversion | BatchConversion\n\n"
       "Converts the weight ratios of n components with the given molar masses (a sequence\n"
       "or one-dimensional array of n numbers) to mole ratios. The weight ratios are\n"
-      "normalised by their sum; component 1 is the reference of the linear system solved\n"
-      "in extended precision. Values without physical meaning (a molar mass of 0, a\n"
+      "normalised by their sum. Each ratio, and the mean molar mass, is the double nearest\n"
+      "its exact value on the input doubles; method=\"elimination\" gives the console\n"
+      "program's doubles instead, bit for bit (component 1 the reference of a linear system\n"
+      "solved in extended precision), with notes on the traces its solve cannot resolve.\n"
+      "Values without physical meaning (a molar mass of 0, a\n"
       "negative weight) are computed with all the same and named in `notes`, each also\n"
       "issued as a ConversionWarning. A float64 array in C order is read where it is,\n"
       "without a copy.\n\n"

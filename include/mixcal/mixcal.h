@@ -1,7 +1,7 @@
 #pragma once
 
-// mixcal as a library: a mixture's composition from weight ratios to mole ratios, with
-// the digits of the mixcal console program.
+// mixcal as a library: a mixture's composition from weight ratios to mole ratios,
+// each ratio correctly rounded, or with the digits of the mixcal console program.
 //
 //   #include <mixcal/mixcal.h>
 //
@@ -10,11 +10,13 @@
 //   const mixcal::Conversion air = mixcal::weight_to_mole(molar_masses, weight_ratios);
 //   if (air.ok()) { ... air.mole_ratio[0] ... } else { ... air.message ... }
 //
-// Every value is the double the console program prints its table from, bit for bit, on
-// every platform: the same arithmetic (each operation evaluated with a 64-bit
-// significand and rounded to double when stored) in the same order. A call has its own
-// storage and touches no global state, so calls may run on several threads at once;
-// each call solves on the thread that makes it.
+// By default every ratio is correctly rounded: the double nearest (ties to even) the
+// exact value of its formula on the input doubles, x(i) = (w(i) / M(i)) / sum_j (w(j) /
+// M(j)), on every platform. Method::elimination gives instead the doubles the console
+// program prints its table from, bit for bit: the same arithmetic (each operation
+// evaluated with a 64-bit significand and rounded to double when stored) in the same
+// order. A call has its own storage and touches no global state, so calls may run on
+// several threads at once; each call computes on the thread that makes it.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,19 @@
 #include <vector>
 
 namespace mixcal {
+
+// How weight ratios are converted.
+enum class Method {
+  // Each ratio (and the mean molar mass) the double nearest its exact value on the input
+  // doubles. Where that value is not defined (an input that is not a finite number, a
+  // molar mass of 0, a sum of exactly 0), the elimination's answer stands: its notes,
+  // or its stop.
+  correctly_rounded,
+  // The console program's: its linear system with component 1 as the reference, solved
+  // by Gaussian elimination with partial pivoting, bit for bit its table; with notes on
+  // the ratios the solve cannot resolve (NoteKind::trace, rounding_residue).
+  elimination,
+};
 
 // What stopped a conversion; `none` when its ratios are complete.
 enum class Failure {
@@ -43,10 +58,12 @@ enum class NoteKind {
   molar_mass_too_small,       // positive but subnormal: its ratios may not be numbers
   negative_weight_ratio,      // no physical meaning
   weight_ratios_sum_to_zero,  // they cannot be normalised: every ratio is undefined
-  trace,                      // a component that is present, with a mole ratio below what the
-                              // solve resolves: `value` then gives a better estimate, if any
-  rounding_residue,           // a weight ratio of 0 with a mole ratio that is not 0: the exact
-                              // value is 0 and the mole ratio is the solve's rounding error
+  trace,                      // elimination: a component that is present, with a mole ratio
+                              // below what the solve resolves: `value` then gives a better
+                              // estimate, if any
+  rounding_residue,           // elimination: a weight ratio of 0 with a mole ratio that is not
+                              // 0: the exact value is 0 and the mole ratio is the solve's
+                              // rounding error
   negative_mole_ratio,        // mole_to_weight: no physical meaning
   mole_ratios_sum_to_zero,    // mole_to_weight: they cannot be normalised
 };
@@ -74,30 +91,32 @@ struct Conversion {
   // storage that the same count fails.
   std::string message;
   // The mixture's mean molar mass, sum x(i) M(i) = 1 / sum w(i) / M(i), in the units of
-  // the molar masses; NaN when stopped. From weight ratios: 1 / sum (w(i) / M(i)) with
-  // the normalised weights; from mole ratios: sum x(i) M(i) / sum x(i). Either is within
-  // a relative (2n + 2) 2^-53 of the exact value of its input, for positive molar masses
-  // and ratios of 0 or more.
+  // the molar masses; NaN when stopped. From weight ratios: sum w(i) / sum (w(i) / M(i)),
+  // correctly rounded (Method::elimination: 1 / sum (w(i) / M(i)) with the normalised
+  // weights, in double arithmetic, within a relative (2n + 2) 2^-53 of the exact value
+  // for positive molar masses and weights of 0 or more); from mole ratios: sum x(i) M(i)
+  // / sum x(i), correctly rounded.
   double mean_molar_mass = std::numeric_limits<double>::quiet_NaN();
 
   bool ok() const { return failure == Failure::none; }
 };
 
 // Converts the weight ratios of n components with the given molar masses to mole
-// ratios. The weight ratios are normalised by their sum; component 1 is the reference
-// of the linear system solved. Values that make no physical sense (a molar mass of 0,
-// a negative weight) are computed with all the same and named in `notes`; NaN and
-// infinities flow through. When `failure` is not `none`, `mole_ratio` and
-// `weight_ratio` are empty.
+// ratios, by `method`. The weight ratios are normalised by their sum. Values that make
+// no physical sense (a molar mass of 0, a negative weight) are computed with all the
+// same and named in `notes`; NaN and infinities flow through. When `failure` is not
+// `none`, `mole_ratio` and `weight_ratio` are empty.
 Conversion weight_to_mole(std::span<const double> molar_masses,
-                          std::span<const double> weight_ratios);
+                          std::span<const double> weight_ratios,
+                          Method method = Method::correctly_rounded);
 
 // Converts the mole ratios of n components with the given molar masses to weight ratios:
-// w(i) = x(i) M(i) / sum x(j) M(j), in double arithmetic. `mole_ratio` holds the mole
-// ratios normalised by their sum, `weight_ratio` the result; each weight ratio is within
-// a relative (n + 2) 2^-53 of the exact value of its input for positive molar masses and
-// mole ratios of 0 or more. Notes name molar masses that are not positive numbers and
-// negative mole ratios and mole ratios that sum to zero; failures are different_lengths, no_components and too_large.
+// w(i) = x(i) M(i) / sum x(j) M(j). `mole_ratio` holds the mole ratios normalised by
+// their sum, `weight_ratio` the result, `mean_molar_mass` sum x(j) M(j) / sum x(j), each
+// correctly rounded; where a sum is exactly 0 or an input is not a finite number, that
+// quantity is the plain double formula's (NaN or an infinity). Notes name molar masses
+// that are not positive numbers, negative mole ratios and mole ratios that sum to zero;
+// failures are different_lengths, no_components and too_large.
 Conversion mole_to_weight(std::span<const double> molar_masses,
                           std::span<const double> mole_ratios);
 
@@ -170,12 +189,13 @@ struct BatchConversion {
 };
 
 // Converts each row of `weight_ratios` (row-major, molar_masses.size() numbers a row)
-// as weight_to_mole does, bit for bit, into the same places of `mole_ratio` and
-// `weight_ratio` (each the size of weight_ratios), which may be the caller's own
-// arrays. A row that stops gets NaN ratios and a RowFailure; the rows after it go on.
-// One workspace serves every row.
+// as weight_to_mole does with `method`, bit for bit, into the same places of
+// `mole_ratio` and `weight_ratio` (each the size of weight_ratios), which may be the
+// caller's own arrays. A row that stops gets NaN ratios and a RowFailure; the rows
+// after it go on. One workspace serves every row that the elimination converts.
 BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
                                     std::span<const double> weight_ratios,
-                                    std::span<double> mole_ratio, std::span<double> weight_ratio);
+                                    std::span<double> mole_ratio, std::span<double> weight_ratio,
+                                    Method method = Method::correctly_rounded);
 
 }  // namespace mixcal

@@ -1,11 +1,13 @@
-// The reverse conversion, mole ratios to weight ratios: a quotient of sums, in double
-// arithmetic, with the notes weight_to_mole gives on the same kinds of value.
+// The reverse conversion, mole ratios to weight ratios: quotients of sums, each
+// correctly rounded, with the notes weight_to_mole gives on the same kinds of value.
 
 #include <cmath>
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "conversion/rounded_shares.h"
 #include "conversion/value_faults.h"
 #include "library/library_words.h"
 #include "text/number_text.h"
@@ -47,13 +49,28 @@ Conversion mole_to_weight(std::span<const double> molar_masses,
                             ratios_sum_to_zero_words(given_mole_ratios.name,
                                                      RatiosShown::in_result)});
   }
+  // Correctly rounded where every input is a finite number and the sums are not exactly
+  // 0; else the plain double formula, which gives the NaN or infinity there.
+  bool finite = true;
+  std::vector<Term> moles(n);
+  std::vector<Term> masses(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    finite = finite && std::isfinite(mole_ratios[i]) && std::isfinite(molar_masses[i]);
+    moles[i] = {TermForm::plain, mole_ratios[i], 1};
+    masses[i] = {TermForm::product, mole_ratios[i], molar_masses[i]};
+  }
+  RoundedShares mole = finite ? rounded_shares(moles) : RoundedShares{{}, true};
+  RoundedShares weight = finite ? rounded_shares(masses) : RoundedShares{{}, true};
   result.mole_ratio.resize(n);
   result.weight_ratio.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    result.mole_ratio[i] = mole_ratios[i] / mole_total;
-    result.weight_ratio[i] = mole_ratios[i] * molar_masses[i] / mass_total;
+    result.mole_ratio[i] = mole.sum_is_zero ? mole_ratios[i] / mole_total : mole.share[i];
+    result.weight_ratio[i] =
+        weight.sum_is_zero ? mole_ratios[i] * molar_masses[i] / mass_total : weight.share[i];
   }
-  result.mean_molar_mass = mass_total / mole_total;
+  result.mean_molar_mass = mole.sum_is_zero || weight.sum_is_zero
+                               ? mass_total / mole_total
+                               : rounded_ratio_of_sums(masses, moles);
   return result;
 }
 

@@ -1,5 +1,6 @@
-// The library's conversion: the console's workspace and conversion, with the
-// dialogue's input and report replaced by spans in and a Conversion out.
+// The library's conversion: each ratio correctly rounded, or by the console's workspace
+// and elimination, with the dialogue's input and report replaced by spans in and a
+// Conversion out.
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "conversion/convert_weight_to_mole.h"
 #include "conversion/mole_ratio_trust.h"
 #include "conversion/quiet_nan.h"
+#include "conversion/rounded_shares.h"
 #include "conversion/singular_system.h"
 #include "conversion/value_faults.h"
 #include "library/library_words.h"
@@ -132,29 +134,72 @@ void convert_mixture(ConversionWorkspace& workspace, std::span<const double> mol
   note_unresolved_ratios(workspace, result);
 }
 
+// One mixture's correctly rounded ratios and mean molar mass into `result` (empty on
+// entry), with the notes on its values. False, with nothing written, where a ratio is
+// undefined (an input not a finite number, a molar mass of 0, a sum of exactly 0): the
+// elimination's answer stands there.
+bool convert_rounded(std::span<const double> molar_masses, std::span<const double> weight_ratios,
+                     Conversion& result) {
+  const std::size_t n = molar_masses.size();
+  std::vector<Term> quotients(n);
+  std::vector<Term> weights(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double M = molar_masses[i];
+    const double w = weight_ratios[i];
+    if (!std::isfinite(M) || M == 0 || !std::isfinite(w)) {
+      return false;
+    }
+    quotients[i] = {TermForm::quotient, w, M};
+    weights[i] = {TermForm::plain, w, 1};
+  }
+  RoundedShares mole = rounded_shares(quotients);
+  RoundedShares weight = rounded_shares(weights);
+  if (mole.sum_is_zero || weight.sum_is_zero) {
+    return false;
+  }
+  result.mole_ratio = std::move(mole.share);
+  result.weight_ratio = std::move(weight.share);
+  result.mean_molar_mass = rounded_ratio_of_sums(weights, quotients);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const ValueFault fault : component_value_faults(molar_masses[i], weight_ratios[i])) {
+      result.notes.push_back(value_note(fault, static_cast<std::int32_t>(i + 1), molar_masses[i],
+                                        weight_ratios[i], given_weight_ratios));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 Conversion weight_to_mole(std::span<const double> molar_masses,
-                          std::span<const double> weight_ratios) {
+                          std::span<const double> weight_ratios, Method method) {
   if (molar_masses.size() != weight_ratios.size()) {
     return stopped(Failure::different_lengths,
                    "there are " + counted(molar_masses.size(), "molar mass", "molar masses") +
                        " and " + counted(weight_ratios.size(), "weight ratio", "weight ratios"));
   }
-  ConversionWorkspace workspace;
   std::string message;
-  if (const Failure failure = obtain_for(molar_masses.size(), workspace, message);
+  if (const Failure failure = count_refused(molar_masses.size(), message);
       failure != Failure::none) {
     return stopped(failure, std::move(message));
   }
   Conversion result;
+  if (method == Method::correctly_rounded && convert_rounded(molar_masses, weight_ratios, result)) {
+    return result;
+  }
+  ConversionWorkspace workspace;
+  if (const Failure failure = obtain_for(molar_masses.size(), workspace, message);
+      failure != Failure::none) {
+    return stopped(failure, std::move(message));
+  }
   convert_mixture(workspace, molar_masses, weight_ratios, result);
   return result;
 }
 
 BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
                                     std::span<const double> weight_ratios,
-                                    std::span<double> mole_ratio, std::span<double> weight_ratio) {
+                                    std::span<double> mole_ratio, std::span<double> weight_ratio,
+                                    Method method) {
   BatchConversion batch;
   const std::size_t n = molar_masses.size();
   if (n != 0 && weight_ratios.size() % n != 0) {
@@ -171,17 +216,40 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
                     std::to_string(weight_ratio.size());
     return batch;
   }
-  ConversionWorkspace workspace;
-  if (const Failure failure = obtain_for(n, workspace, batch.message); failure != Failure::none) {
+  if (const Failure failure = count_refused(n, batch.message); failure != Failure::none) {
     batch.failure = failure;
     return batch;
   }
-  // obtain_for refuses a mixture of no components, so n is at least 1 here.
+  // The elimination's workspace, obtained before the first row it converts: at once for
+  // Method::elimination, where refused storage stops the batch; for a row whose ratios
+  // are undefined otherwise, where refused storage stops that row.
+  ConversionWorkspace workspace;
+  bool obtained = false;
+  if (method == Method::elimination) {
+    if (const Failure failure = obtain_for(n, workspace, batch.message);
+        failure != Failure::none) {
+      batch.failure = failure;
+      return batch;
+    }
+    obtained = true;
+  }
+  // count_refused refuses a mixture of no components, so n is at least 1 here.
   const std::size_t rows = weight_ratios.size() / std::max<std::size_t>(n, 1);
   Conversion row_result;
   for (std::size_t row = 0; row < rows; ++row) {
-    row_result.notes.clear();
-    convert_mixture(workspace, molar_masses, weight_ratios.subspan(row * n, n), row_result);
+    row_result = Conversion();
+    const std::span<const double> row_weights = weight_ratios.subspan(row * n, n);
+    if (method != Method::correctly_rounded ||
+        !convert_rounded(molar_masses, row_weights, row_result)) {
+      if (!obtained) {
+        const Failure failure = obtain_for(n, workspace, row_result.message);
+        obtained = failure == Failure::none;
+        row_result.failure = failure;
+      }
+      if (obtained) {
+        convert_mixture(workspace, molar_masses, row_weights, row_result);
+      }
+    }
     for (Note& note : row_result.notes) {
       batch.notes.push_back({row, std::move(note)});
     }
@@ -197,7 +265,6 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
     batch.failures.push_back({row, row_result.failure, row_result.zero_pivot_step,
                               std::move(row_result.singular_components),
                               std::move(row_result.message)});
-    row_result = Conversion();
   }
   return batch;
 }

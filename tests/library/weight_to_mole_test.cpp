@@ -60,13 +60,14 @@ Mixture random_mixture(std::mt19937_64& generator, std::size_t n) {
   return mixture;
 }
 
-TEST(WeightToMole, GivesTheConsolesDoublesBitForBit) {
+TEST(WeightToMole, ByEliminationGivesTheConsolesDoublesBitForBit) {
   const std::uint64_t seed = testing::test_seed();
   SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
   std::mt19937_64 generator(seed);
   for (const std::size_t n : {1U, 2U, 3U, 7U, 40U, 300U}) {
     const Mixture typed = random_mixture(generator, n);
-    const Conversion result = weight_to_mole(typed.molar_masses, typed.weight_ratios);
+    const Conversion result =
+        weight_to_mole(typed.molar_masses, typed.weight_ratios, Method::elimination);
     ASSERT_TRUE(result.ok()) << result.message;
     const Mixture console = as_the_console_computes(typed);
     EXPECT_TRUE(same_bits(result.mole_ratio, console.molar_masses)) << "n = " << n;
@@ -188,14 +189,24 @@ TEST(WeightToMole, NamesTheValuesTheRatiosCannotBeTrustedFor) {
          "ratio of 0 it is exactly 0)"}}},
       {"an absent component that the solve gives exactly", {{18, 46, 58}, {0.5, 0.5, 0}}, {}},
   };
+  // The elimination notes each case; correctly rounded ratios have no residue to note,
+  // and the same notes on the values.
   for (const Case& c : cases) {
-    const Conversion result = weight_to_mole(c.input.molar_masses, c.input.weight_ratios);
-    ASSERT_TRUE(result.ok()) << c.name;
-    ASSERT_EQ(result.notes.size(), c.notes.size()) << c.name;
-    for (std::size_t i = 0; i < c.notes.size(); ++i) {
-      EXPECT_EQ(result.notes[i].kind, c.notes[i].kind) << c.name;
-      EXPECT_EQ(result.notes[i].component, c.notes[i].component) << c.name;
-      EXPECT_EQ(result.notes[i].message, c.notes[i].message) << c.name;
+    for (const Method method : {Method::elimination, Method::correctly_rounded}) {
+      const Conversion result = weight_to_mole(c.input.molar_masses, c.input.weight_ratios, method);
+      ASSERT_TRUE(result.ok()) << c.name;
+      std::vector<Expected> expected = c.notes;
+      if (method == Method::correctly_rounded) {
+        std::erase_if(expected, [](const Expected& note) {
+          return note.kind == NoteKind::rounding_residue || note.kind == NoteKind::trace;
+        });
+      }
+      ASSERT_EQ(result.notes.size(), expected.size()) << c.name;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(result.notes[i].kind, expected[i].kind) << c.name;
+        EXPECT_EQ(result.notes[i].component, expected[i].component) << c.name;
+        EXPECT_EQ(result.notes[i].message, expected[i].message) << c.name;
+      }
     }
   }
 }
@@ -204,7 +215,8 @@ TEST(WeightToMole, ATraceTheSolveCannotResolveComesWithTheDirectQuotient) {
   // Water's mole ratio is 1 minus the others: about 6e-20, far below the 1e-16 or so
   // of rounding in that difference.
   const Conversion result = weight_to_mole(std::vector<double>{18.015, 46.069, 58.44},
-                                           std::vector<double>{1e-19, 0.4, 0.6});
+                                           std::vector<double>{1e-19, 0.4, 0.6},
+                                           Method::elimination);
   ASSERT_TRUE(result.ok());
   ASSERT_EQ(result.notes.size(), 1U);
   const Note& trace = result.notes[0];
@@ -214,8 +226,12 @@ TEST(WeightToMole, ATraceTheSolveCannotResolveComesWithTheDirectQuotient) {
   EXPECT_NEAR(trace.value, exact, 0x1p-30 * exact);
   EXPECT_NE(trace.message.find("component 1: mole ratio "), std::string::npos) << trace.message;
   EXPECT_NE(trace.message.find("the direct quotient gives"), std::string::npos) << trace.message;
-  // The ratio itself stays the console's.
+  // The ratio itself stays the console's; correctly rounded, it is the nearest double.
   EXPECT_GT(std::fabs(result.mole_ratio[0] - exact), 0x1p-20 * exact);
+  const Conversion rounded = weight_to_mole(std::vector<double>{18.015, 46.069, 58.44},
+                                            std::vector<double>{1e-19, 0.4, 0.6});
+  EXPECT_TRUE(rounded.notes.empty());
+  EXPECT_NEAR(rounded.mole_ratio[0], exact, 0x1p-50 * exact);
 }
 
 // Rows of one batch, each as weight_to_mole converts it alone: ordinary mixtures, rows
@@ -229,6 +245,7 @@ TEST(WeightToMoleRows, EachRowIsTheSingleConversionBitForBit) {
     bool massless_pair;  // components 2 and 3 of molar mass 0: rows stop but for row 2
     std::size_t stops;
   };
+  for (const Method method : {Method::correctly_rounded, Method::elimination}) {
   for (const Case c : {Case{1, false, 0}, Case{3, false, 1}, Case{3, true, 11}, Case{20, false, 1}}) {
     const std::size_t n = c.n;
     std::vector<double> masses = random_mixture(generator, n).molar_masses;
@@ -254,13 +271,14 @@ TEST(WeightToMoleRows, EachRowIsTheSingleConversionBitForBit) {
     }
     std::vector<double> mole_ratio(weights.size(), -1.0);
     std::vector<double> weight_ratio(weights.size(), -1.0);
-    const BatchConversion batch = weight_to_mole_rows(masses, weights, mole_ratio, weight_ratio);
+    const BatchConversion batch =
+        weight_to_mole_rows(masses, weights, mole_ratio, weight_ratio, method);
     ASSERT_TRUE(batch.ok()) << batch.message;
     std::vector<RowNote> expected_notes;
     std::size_t expected_failures = 0;
     for (std::size_t row = 0; row < rows.size(); ++row) {
       SCOPED_TRACE("n = " + std::to_string(n) + ", row " + std::to_string(row));
-      const Conversion alone = weight_to_mole(masses, rows[row]);
+      const Conversion alone = weight_to_mole(masses, rows[row], method);
       const auto from = static_cast<std::ptrdiff_t>(row * n);
       const auto to = static_cast<std::ptrdiff_t>(row * n + n);
       const std::vector<double> got_x(mole_ratio.begin() + from, mole_ratio.begin() + to);
@@ -295,6 +313,7 @@ TEST(WeightToMoleRows, EachRowIsTheSingleConversionBitForBit) {
       EXPECT_EQ(batch.notes[i].note.message, expected_notes[i].note.message);
     }
     EXPECT_GE(batch.notes.size(), n > 1 ? rows.size() + 2 : 0U) << "rows meant to carry notes carry none";
+  }
   }
 }
 
@@ -346,7 +365,7 @@ TEST(WeightToMole, ATracesErrorSizeIsRoundedUpToABound) {
       masses.push_back(32.04);
       weights.push_back(0.3);
     }
-    const Conversion result = weight_to_mole(masses, weights);
+    const Conversion result = weight_to_mole(masses, weights, Method::elimination);
     ASSERT_TRUE(result.ok());
     for (const Note& note : result.notes) {
       const std::size_t within = note.message.find("only to within ");

@@ -76,7 +76,7 @@ def test_every_table_of_the_console_shows_the_modules_values(case):
     masses, weights = read_mixture(case.read_text(encoding="latin-1"))
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", mixcal.ConversionWarning)
-        result = mixcal.weight_to_mole(masses, weights)
+        result = mixcal.weight_to_mole(masses, weights, method="elimination")
     rows = table_rows(case.with_suffix(".out").read_text(encoding="latin-1"))
     assert len(rows) == len(masses) == len(result.mole_ratio)
     for row, x, w, m in zip(rows, result.mole_ratio, result.weight_ratio, masses):
@@ -174,10 +174,42 @@ def test_notes_are_data_and_warnings():
 
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", mixcal.ConversionWarning)
-        trace = mixcal.weight_to_mole([18.015, 46.069, 58.44], [1e-19, 0.4, 0.6]).notes
+        trace = mixcal.weight_to_mole([18.015, 46.069, 58.44], [1e-19, 0.4, 0.6], method="elimination").notes
     assert [(note.kind, note.component) for note in trace] == [("trace", 1)]
     exact = (1e-19 / 18.015) / (1e-19 / 18.015 + 0.4 / 46.069 + 0.6 / 58.44)
     assert trace[0].value == pytest.approx(exact, rel=2**-30)
+    # Correctly rounded, the trace is exact to its last bit: nothing to note.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert mixcal.weight_to_mole([18.015, 46.069, 58.44], [1e-19, 0.4, 0.6]).notes == []
+    with pytest.raises(ValueError, match='method must be "correctly_rounded" or "elimination"'):
+        mixcal.weight_to_mole([18], [1], method="solve")
+
+
+def nearest(fraction):
+    """The double nearest an exact fraction: Python rounds the conversion correctly."""
+    return float(fraction)
+
+
+def test_each_ratio_is_the_double_nearest_its_exact_value():
+    from fractions import Fraction
+
+    rng = np.random.default_rng()
+    for _ in range(300):
+        n = int(rng.integers(1, 12))
+        masses = rng.uniform(2, 500, n)
+        weights = 10 ** rng.uniform(-12, 0, n)
+        weights[0] = 10 ** rng.uniform(-300, 0)
+        q = [Fraction(w) / Fraction(m) for w, m in zip(weights, masses)]
+        total, weight_total = sum(q), sum(Fraction(w) for w in weights)
+        result = mixcal.weight_to_mole(masses, weights)
+        assert result.mole_ratio.tolist() == [nearest(x / total) for x in q], (masses, weights)
+        assert result.weight_ratio.tolist() == [nearest(Fraction(w) / weight_total) for w in weights]
+        assert result.mean_molar_mass == nearest(weight_total / total)
+        back = mixcal.mole_to_weight(masses, result.mole_ratio)
+        mass = [Fraction(x) * Fraction(m) for x, m in zip(result.mole_ratio, masses)]
+        assert back.weight_ratio.tolist() == [nearest(y / sum(mass)) for y in mass]
+        assert back.mean_molar_mass == nearest(sum(mass) / sum(Fraction(x) for x in result.mole_ratio))
 
 
 def test_a_batch_gives_each_rows_single_conversion_bit_for_bit():
