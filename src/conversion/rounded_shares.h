@@ -23,7 +23,7 @@ struct RoundedShares {
 RoundedShares rounded_shares(std::span<const Term> terms);
 
 // The double nearest (sum of `top`) / (sum of `bottom`); NaN where the bottom sums to
-// exactly zero.
+// exactly zero, and +0 where the top does.
 double rounded_ratio_of_sums(std::span<const Term> top, std::span<const Term> bottom);
 
 }  // namespace mixcal

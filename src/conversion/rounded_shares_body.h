@@ -214,14 +214,15 @@ double rounded_ratio_of_sums_scaled(std::span<const Term> top, std::span<const T
   const std::optional<Approx> d = approximate_sum(bottom);
   if (n && d) {
     if (const std::optional<double> ratio = decided_quotient<bound_scale_log2>(*n, *d)) {
-      return *ratio;
+      return *ratio == 0 ? 0.0 : *ratio;  // a sum of zeros has no sign of its own here
     }
   }
   const ExactRational denominator = exact_sum(bottom);
   if (is_zero(denominator.numerator)) {
     return std::numeric_limits<double>::quiet_NaN();
   }
-  return nearest_quotient(exact_sum(top), denominator);
+  const double ratio = nearest_quotient(exact_sum(top), denominator);
+  return ratio == 0 ? 0.0 : ratio;
 }
 
 }  // namespace mixcal::rounded
