@@ -5,20 +5,19 @@
 // 2^0); the tests instantiate a weakened one, which must let wrong doubles through.
 // docs/arithmetic.md gives the budget behind each constant.
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "conversion/rounded_shares.h"
 
 namespace mixcal::rounded {
-
-struct TwoDoubles {
-  double hi;
-  double lo;
-};
 
 // hi + lo = a + b exactly (Knuth's TwoSum, any order of magnitude).
 inline TwoDoubles two_sum(double a, double b) {
@@ -44,14 +43,6 @@ inline TwoDoubles two_product(double a, double b) {
   const TwoDoubles y = split(b);
   return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
-
-// An approximation hi + lo of an exact value, |exact - (hi + lo)| <= bound, with
-// |lo| <= ulp(hi) / 2.
-struct Approx {
-  double hi = 0;
-  double lo = 0;
-  double bound = 0;
-};
 
 // The range in which the fast path's operations are exact where the budget says so
 // (no product or remainder underflows, no split overflows); values outside it, and
@@ -100,17 +91,16 @@ inline std::optional<Approx> approximate(const Term& term) {
 // The sum of the terms by Ogita, Rump and Oishi's Sum2 over their his and los: the
 // TwoSum errors gathered in sigma, |s + sigma - sum| <= gamma(2m) 2^-53 2m (1 + 2^-53)^2m
 // sum |v| <= (2m)^2 2^-106 1.01 sum |v| for the 2m values v (m < 2^22), plus each term's
-// own bound.
-inline std::optional<Approx> approximate_sum(std::span<const Term> terms) {
-  if (terms.size() >= (std::size_t{1} << 22)) {
+// own bound. `parts` are the terms' approximations; nothing where any is missing.
+inline std::optional<Approx> approximate_sum(std::span<const std::optional<Approx>> parts) {
+  if (parts.size() >= (std::size_t{1} << 22)) {
     return std::nullopt;
   }
   double s = 0;
   double sigma = 0;
   double magnitudes = 0;
   double bounds = 0;
-  for (const Term& term : terms) {
-    const std::optional<Approx> value = approximate(term);
+  for (const std::optional<Approx>& value : parts) {
     if (!value) {
       return std::nullopt;
     }
@@ -122,12 +112,33 @@ inline std::optional<Approx> approximate_sum(std::span<const Term> terms) {
     }
     bounds += value->bound;
   }
-  const double values = 2.0 * static_cast<double>(terms.size());
+  const double values = 2.0 * static_cast<double>(parts.size());
   const TwoDoubles sum = two_sum(s, sigma);
   // Each sum of positive bounds is computed within a relative 2^-40 (2m 2^-53 < 2^-29
   // of rounding on sums of at most 2^23 values), which the factors pay for.
   return Approx{sum.hi, sum.lo,
                 (bounds + values * values * 0x1p-106 * 1.01 * magnitudes) * (1 + 0x1p-28)};
+}
+
+inline std::optional<Approx> approximate_sum(std::span<const Term> terms,
+                                             std::vector<std::optional<Approx>>& parts) {
+  parts.resize(terms.size());
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    parts[i] = approximate(terms[i]);
+  }
+  return approximate_sum(parts);
+}
+
+// 2^k, exactly, at compile time.
+constexpr double power_of_two(int k) {
+  double value = 1;
+  for (; k > 0; --k) {
+    value *= 2;
+  }
+  for (; k < 0; ++k) {
+    value /= 2;
+  }
+  return value;
 }
 
 // n / d rounded to the nearest double, where the bounds decide it; nothing where they
@@ -160,58 +171,75 @@ std::optional<double> decided_quotient(const Approx& n, const Approx& d) {
   // The double-double quotient errs by at most 2^-101 |xh|; the operands' bounds add
   // (n.bound + |x| d.bound) / (|d| - d.bound), |x| <= |xh| (1 + 2^-52) and |d| - d.bound
   // >= |d.hi| (1 - 2^-19.9). The factors pay for the rounding of this line.
+  constexpr double scale = power_of_two(bound_scale_log2);
   const double error = (0x1p-100 * size + (n.bound + 1.001 * size * d.bound) / (0.999 * d_size)) *
-                       (1 + 0x1p-40) * std::ldexp(1.0, bound_scale_log2);
+                       (1 + 0x1p-40) * scale;
   // Every value within `error` of x.hi + x.lo rounds to x.hi where the interval stays
   // strictly inside x.hi's rounding interval: half an ulp above, and half an ulp below
   // (a quarter where |x.hi| is a power of two, whose lower neighbour is closer).
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(x.hi), &exponent);  // in [0.5, 1)
-  const double half_ulp_up = std::ldexp(1.0, exponent - 54);
-  const double half_ulp_down = fraction == 0.5 ? half_ulp_up / 2 : half_ulp_up;
+  // From the bits of |x.hi|, a normal double here: half an ulp is 2^-53 of its power
+  // of two, and its significand is all zeros where it is a power of two.
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::fabs(x.hi));
+  constexpr std::uint64_t significand_bits = (std::uint64_t{1} << 52) - 1;
+  const double half_ulp_up =
+      std::bit_cast<double>((bits & ~significand_bits) - (std::uint64_t{53} << 52));
+  const double half_ulp_down = (bits & significand_bits) == 0 ? half_ulp_up / 2 : half_ulp_up;
   const double beyond = x.hi < 0 ? -x.lo : x.lo;  // toward larger magnitude
   // beyond +- error is rounded, by at most 2^-53 of itself: a limit 2^-51 inside the
   // half ulp keeps the comparison strict for the exact sum (the scale shrinks this
   // room with the bound).
-  const double room = 1 - std::ldexp(1.0, -51 + bound_scale_log2);
+  constexpr double room = 1 - power_of_two(-51 + bound_scale_log2);
   if (beyond + error < half_ulp_up * room && beyond - error > -half_ulp_down * room) {
     return x.hi;
   }
   return std::nullopt;
 }
 
+// The shares of the terms into `share` (as many); true where the terms sum to exactly
+// zero, every share NaN then. `parts` holds the terms' approximations, reused from call
+// to call.
 template <int bound_scale_log2>
-RoundedShares rounded_shares_scaled(std::span<const Term> terms) {
-  RoundedShares result;
-  result.share.resize(terms.size());
-  const std::optional<Approx> total = approximate_sum(terms);
+bool rounded_shares_into(std::span<const Term> terms, std::span<double> share,
+                         SharesScratch& scratch) {
+  std::vector<std::optional<Approx>>& parts = scratch.parts;
+  const std::optional<Approx> total = approximate_sum(terms, parts);
+  scratch.total = total;
   std::optional<ExactRational> exact_total;
   for (std::size_t i = 0; i < terms.size(); ++i) {
-    if (total) {
-      if (const std::optional<Approx> term = approximate(terms[i])) {
-        if (const std::optional<double> share = decided_quotient<bound_scale_log2>(*term, *total)) {
-          result.share[i] = *share;
-          continue;
-        }
+    if (total && parts[i]) {
+      if (const std::optional<double> decided =
+              decided_quotient<bound_scale_log2>(*parts[i], *total)) {
+        share[i] = *decided;
+        continue;
       }
     }
     if (!exact_total) {
       exact_total = exact_sum(terms);
       if (is_zero(exact_total->numerator)) {
-        result.sum_is_zero = true;
-        result.share.assign(terms.size(), std::numeric_limits<double>::quiet_NaN());
-        return result;
+        std::fill(share.begin(), share.end(), std::numeric_limits<double>::quiet_NaN());
+        return true;
       }
     }
-    result.share[i] = nearest_quotient(exact_term(terms[i]), *exact_total);
+    share[i] = nearest_quotient(exact_term(terms[i]), *exact_total);
   }
-  return result;
+  return false;
 }
 
 template <int bound_scale_log2>
-double rounded_ratio_of_sums_scaled(std::span<const Term> top, std::span<const Term> bottom) {
-  const std::optional<Approx> n = approximate_sum(top);
-  const std::optional<Approx> d = approximate_sum(bottom);
+RoundedShares rounded_shares_scaled(std::span<const Term> terms) {
+  RoundedShares result;
+  result.share.resize(terms.size());
+  SharesScratch scratch;
+  result.sum_is_zero = rounded_shares_into<bound_scale_log2>(terms, result.share, scratch);
+  return result;
+}
+
+// The ratio of two sums whose fast approximations (where the fast path made them) are
+// given.
+template <int bound_scale_log2>
+double rounded_ratio_of_totals_scaled(std::span<const Term> top, const std::optional<Approx>& n,
+                                      std::span<const Term> bottom,
+                                      const std::optional<Approx>& d) {
   if (n && d) {
     if (const std::optional<double> ratio = decided_quotient<bound_scale_log2>(*n, *d)) {
       return *ratio == 0 ? 0.0 : *ratio;  // a sum of zeros has no sign of its own here
@@ -223,6 +251,14 @@ double rounded_ratio_of_sums_scaled(std::span<const Term> top, std::span<const T
   }
   const double ratio = nearest_quotient(exact_sum(top), denominator);
   return ratio == 0 ? 0.0 : ratio;
+}
+
+template <int bound_scale_log2>
+double rounded_ratio_of_sums_scaled(std::span<const Term> top, std::span<const Term> bottom) {
+  std::vector<std::optional<Approx>> parts;
+  const std::optional<Approx> n = approximate_sum(top, parts);
+  const std::optional<Approx> d = approximate_sum(bottom, parts);
+  return rounded_ratio_of_totals_scaled<bound_scale_log2>(top, n, bottom, d);
 }
 
 }  // namespace mixcal::rounded

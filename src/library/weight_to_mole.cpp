@@ -134,39 +134,65 @@ void convert_mixture(ConversionWorkspace& workspace, std::span<const double> mol
   note_unresolved_ratios(workspace, result);
 }
 
-// One mixture's correctly rounded ratios and mean molar mass into `result` (empty on
-// entry), with the notes on its values. False, with nothing written, where a ratio is
-// undefined (an input not a finite number, a molar mass of 0, a sum of exactly 0): the
-// elimination's answer stands there.
+// The storage the correctly rounded conversion of a mixture reuses from row to row.
+struct RoundedScratch {
+  std::vector<Term> quotients;  // w(i) / M(i)
+  std::vector<Term> weights;    // w(i)
+  SharesScratch shares;
+};
+
+// One mixture's correctly rounded ratios into `mole_ratio` and `weight_ratio` (n each),
+// its mean molar mass into `mean_molar_mass` and the notes on its values after
+// `notes`. False, with the notes as they were, where a ratio is undefined (an input
+// not a finite number, a molar mass of 0, a sum of exactly 0): the elimination's
+// answer stands there.
 bool convert_rounded(std::span<const double> molar_masses, std::span<const double> weight_ratios,
-                     Conversion& result) {
+                     std::span<double> mole_ratio, std::span<double> weight_ratio,
+                     double& mean_molar_mass, std::vector<Note>& notes, RoundedScratch& scratch) {
   const std::size_t n = molar_masses.size();
-  std::vector<Term> quotients(n);
-  std::vector<Term> weights(n);
+  scratch.quotients.resize(n);
+  scratch.weights.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const double M = molar_masses[i];
     const double w = weight_ratios[i];
     if (!std::isfinite(M) || M == 0 || !std::isfinite(w)) {
       return false;
     }
-    quotients[i] = {TermForm::quotient, w, M};
-    weights[i] = {TermForm::plain, w, 1};
+    scratch.quotients[i] = {TermForm::quotient, w, M};
+    scratch.weights[i] = {TermForm::plain, w, 1};
   }
-  RoundedShares mole = rounded_shares(quotients);
-  RoundedShares weight = rounded_shares(weights);
-  if (mole.sum_is_zero || weight.sum_is_zero) {
+  if (rounded_shares_into(scratch.quotients, mole_ratio, scratch.shares)) {
     return false;
   }
-  result.mole_ratio = std::move(mole.share);
-  result.weight_ratio = std::move(weight.share);
-  result.mean_molar_mass = rounded_ratio_of_sums(weights, quotients);
+  const std::optional<rounded::Approx> moles = scratch.shares.total;
+  if (rounded_shares_into(scratch.weights, weight_ratio, scratch.shares)) {
+    return false;
+  }
+  mean_molar_mass =
+      rounded_ratio_of_sums(scratch.weights, scratch.shares.total, scratch.quotients, moles);
   for (std::size_t i = 0; i < n; ++i) {
     for (const ValueFault fault : component_value_faults(molar_masses[i], weight_ratios[i])) {
-      result.notes.push_back(value_note(fault, static_cast<std::int32_t>(i + 1), molar_masses[i],
-                                        weight_ratios[i], given_weight_ratios));
+      notes.push_back(value_note(fault, static_cast<std::int32_t>(i + 1), molar_masses[i],
+                                 weight_ratios[i], given_weight_ratios));
     }
   }
   return true;
+}
+
+// The same into a Conversion of its own (empty on entry).
+bool convert_rounded(std::span<const double> molar_masses, std::span<const double> weight_ratios,
+                     Conversion& result) {
+  RoundedScratch scratch;
+  result.mole_ratio.resize(molar_masses.size());
+  result.weight_ratio.resize(molar_masses.size());
+  if (convert_rounded(molar_masses, weight_ratios, result.mole_ratio, result.weight_ratio,
+                      result.mean_molar_mass, result.notes, scratch)) {
+    return true;
+  }
+  result.mole_ratio.clear();
+  result.weight_ratio.clear();
+  result.mean_molar_mass = std::numeric_limits<double>::quiet_NaN();
+  return false;
 }
 
 }  // namespace
@@ -235,26 +261,36 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
   }
   // count_refused refuses a mixture of no components, so n is at least 1 here.
   const std::size_t rows = weight_ratios.size() / std::max<std::size_t>(n, 1);
+  RoundedScratch scratch;
+  std::vector<Note> row_notes;
+  double mean_molar_mass = 0;
   Conversion row_result;
   for (std::size_t row = 0; row < rows; ++row) {
-    row_result = Conversion();
     const std::span<const double> row_weights = weight_ratios.subspan(row * n, n);
-    if (method != Method::correctly_rounded ||
-        !convert_rounded(molar_masses, row_weights, row_result)) {
-      if (!obtained) {
-        const Failure failure = obtain_for(n, workspace, row_result.message);
-        obtained = failure == Failure::none;
-        row_result.failure = failure;
+    double* const mole_row = mole_ratio.data() + row * n;
+    double* const weight_row = weight_ratio.data() + row * n;
+    if (method == Method::correctly_rounded) {
+      row_notes.clear();
+      if (convert_rounded(molar_masses, row_weights, {mole_row, n}, {weight_row, n},
+                          mean_molar_mass, row_notes, scratch)) {
+        for (Note& note : row_notes) {
+          batch.notes.push_back({row, std::move(note)});
+        }
+        continue;
       }
-      if (obtained) {
-        convert_mixture(workspace, molar_masses, row_weights, row_result);
-      }
+    }
+    row_result = Conversion();
+    if (!obtained) {
+      const Failure failure = obtain_for(n, workspace, row_result.message);
+      obtained = failure == Failure::none;
+      row_result.failure = failure;
+    }
+    if (obtained) {
+      convert_mixture(workspace, molar_masses, row_weights, row_result);
     }
     for (Note& note : row_result.notes) {
       batch.notes.push_back({row, std::move(note)});
     }
-    double* const mole_row = mole_ratio.data() + row * n;
-    double* const weight_row = weight_ratio.data() + row * n;
     if (row_result.ok()) {
       std::copy(row_result.mole_ratio.begin(), row_result.mole_ratio.end(), mole_row);
       std::copy(row_result.weight_ratio.begin(), row_result.weight_ratio.end(), weight_row);

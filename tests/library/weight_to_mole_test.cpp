@@ -244,12 +244,14 @@ TEST(WeightToMoleRows, EachRowIsTheSingleConversionBitForBit) {
     std::size_t n;
     bool massless_pair;  // components 2 and 3 of molar mass 0: rows stop but for row 2
     std::size_t stops;
+    bool massless = true;  // component 2 of molar mass 0: a note on every row
   };
   for (const Method method : {Method::correctly_rounded, Method::elimination}) {
-  for (const Case c : {Case{1, false, 0}, Case{3, false, 1}, Case{3, true, 11}, Case{20, false, 1}}) {
+  for (const Case c : {Case{1, false, 0}, Case{3, false, 1}, Case{3, true, 11}, Case{20, false, 1},
+                       Case{5, false, 0, false}}) {
     const std::size_t n = c.n;
     std::vector<double> masses = random_mixture(generator, n).molar_masses;
-    if (n > 1) {
+    if (n > 1 && c.massless) {
       masses[1] = 0;  // a note on every row; with no weight either, a row that stops
     }
     if (c.massless_pair) {
@@ -312,7 +314,8 @@ TEST(WeightToMoleRows, EachRowIsTheSingleConversionBitForBit) {
       EXPECT_EQ(batch.notes[i].note.component, expected_notes[i].note.component);
       EXPECT_EQ(batch.notes[i].note.message, expected_notes[i].note.message);
     }
-    EXPECT_GE(batch.notes.size(), n > 1 ? rows.size() + 2 : 0U) << "rows meant to carry notes carry none";
+    EXPECT_GE(batch.notes.size(), n == 1 ? 0U : c.massless ? rows.size() + 2 : 2U)
+        << "rows meant to carry notes carry none";
   }
   }
 }
