@@ -6,7 +6,6 @@
 // docs/arithmetic.md gives the budget behind each constant.
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "conversion/rounded_shares.h"
+#include "linalg/bit_pattern.h"
 
 namespace mixcal::rounded {
 
@@ -179,10 +179,9 @@ std::optional<double> decided_quotient(const Approx& n, const Approx& d) {
   // (a quarter where |x.hi| is a power of two, whose lower neighbour is closer).
   // From the bits of |x.hi|, a normal double here: half an ulp is 2^-53 of its power
   // of two, and its significand is all zeros where it is a power of two.
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::fabs(x.hi));
+  const std::uint64_t bits = bits_of(std::fabs(x.hi));
   constexpr std::uint64_t significand_bits = (std::uint64_t{1} << 52) - 1;
-  const double half_ulp_up =
-      std::bit_cast<double>((bits & ~significand_bits) - (std::uint64_t{53} << 52));
+  const double half_ulp_up = double_of_bits((bits & ~significand_bits) - (std::uint64_t{53} << 52));
   const double half_ulp_down = (bits & significand_bits) == 0 ? half_ulp_up / 2 : half_ulp_up;
   const double beyond = x.hi < 0 ? -x.lo : x.lo;  // toward larger magnitude
   // beyond +- error is rounded, by at most 2^-53 of itself: a limit 2^-51 inside the

@@ -115,7 +115,7 @@ BigNatural shifted_left(const BigNatural& a, std::uint64_t bits) {
   if (is_zero(a)) {
     return shifted;
   }
-  const std::size_t whole = bits / 32;
+  const auto whole = static_cast<std::size_t>(bits / 32);
   const auto part = static_cast<unsigned>(bits % 32);
   shifted.limbs.assign(whole + a.limbs.size() + 1, 0);
   for (std::size_t i = 0; i < a.limbs.size(); ++i) {
