@@ -1,4 +1,5 @@
-"""A mixture's composition from weight ratios to mole ratios, with the console's digits."""
+"""A mixture's composition from weight ratios to mole ratios, each ratio correctly rounded
+or with the console's digits (method="elimination")."""
 
 from typing import Final, Literal, Sequence, Union, overload
 

@@ -223,9 +223,10 @@ PYBIND11_MODULE(mixcal, module) {
   }
 
   module.doc() =
-      "A mixture's composition from weight ratios (mass fractions) to mole ratios, with the\n"
-      "digits of the mixcal console program: every value is the double the console prints\n"
-      "its table from, bit for bit.\n\n"
+      "A mixture's composition from weight ratios (mass fractions) to mole ratios, every\n"
+      "ratio correctly rounded: the double nearest its exact value on the input doubles.\n"
+      "With method=\"elimination\", the digits of the mixcal console program instead: every\n"
+      "value the double the console prints its table from, bit for bit.\n\n"
       ">>> import mixcal\n"
       ">>> air = mixcal.weight_to_mole([28.0134, 31.9988, 39.948], [0.7552, 0.2314, 0.0134])\n"
       ">>> air.mole_ratio.round(4)\n"
