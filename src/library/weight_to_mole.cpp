@@ -142,13 +142,13 @@ struct RoundedScratch {
 };
 
 // One mixture's correctly rounded ratios into `mole_ratio` and `weight_ratio` (n each),
-// its mean molar mass into `mean_molar_mass` and the notes on its values after
-// `notes`. False, with the notes as they were, where a ratio is undefined (an input
+// its mean molar mass into `*mean_molar_mass` where that is given, and the notes on its
+// values after `notes`. False, with the notes as they were, where a ratio is undefined (an input
 // not a finite number, a molar mass of 0, a sum of exactly 0): the elimination's
 // answer stands there.
 bool convert_rounded(std::span<const double> molar_masses, std::span<const double> weight_ratios,
                      std::span<double> mole_ratio, std::span<double> weight_ratio,
-                     double& mean_molar_mass, std::vector<Note>& notes, RoundedScratch& scratch) {
+                     double* mean_molar_mass, std::vector<Note>& notes, RoundedScratch& scratch) {
   const std::size_t n = molar_masses.size();
   scratch.quotients.resize(n);
   scratch.weights.resize(n);
@@ -168,8 +168,10 @@ bool convert_rounded(std::span<const double> molar_masses, std::span<const doubl
   if (rounded_shares_into(scratch.weights, weight_ratio, scratch.shares)) {
     return false;
   }
-  mean_molar_mass =
-      rounded_ratio_of_sums(scratch.weights, scratch.shares.total, scratch.quotients, moles);
+  if (mean_molar_mass != nullptr) {
+    *mean_molar_mass =
+        rounded_ratio_of_sums(scratch.weights, scratch.shares.total, scratch.quotients, moles);
+  }
   for (std::size_t i = 0; i < n; ++i) {
     for (const ValueFault fault : component_value_faults(molar_masses[i], weight_ratios[i])) {
       notes.push_back(value_note(fault, static_cast<std::int32_t>(i + 1), molar_masses[i],
@@ -186,7 +188,7 @@ bool convert_rounded(std::span<const double> molar_masses, std::span<const doubl
   result.mole_ratio.resize(molar_masses.size());
   result.weight_ratio.resize(molar_masses.size());
   if (convert_rounded(molar_masses, weight_ratios, result.mole_ratio, result.weight_ratio,
-                      result.mean_molar_mass, result.notes, scratch)) {
+                      &result.mean_molar_mass, result.notes, scratch)) {
     return true;
   }
   result.mole_ratio.clear();
@@ -263,7 +265,6 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
   const std::size_t rows = weight_ratios.size() / std::max<std::size_t>(n, 1);
   RoundedScratch scratch;
   std::vector<Note> row_notes;
-  double mean_molar_mass = 0;
   Conversion row_result;
   for (std::size_t row = 0; row < rows; ++row) {
     const std::span<const double> row_weights = weight_ratios.subspan(row * n, n);
@@ -271,8 +272,9 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
     double* const weight_row = weight_ratio.data() + row * n;
     if (method == Method::correctly_rounded) {
       row_notes.clear();
-      if (convert_rounded(molar_masses, row_weights, {mole_row, n}, {weight_row, n},
-                          mean_molar_mass, row_notes, scratch)) {
+      // (A batch returns no mean molar mass.)
+      if (convert_rounded(molar_masses, row_weights, {mole_row, n}, {weight_row, n}, nullptr,
+                          row_notes, scratch)) {
         for (Note& note : row_notes) {
           batch.notes.push_back({row, std::move(note)});
         }
