@@ -165,6 +165,7 @@ struct PyConversion {
 struct PyBatch {
   py::array_t<double> mole_ratio;
   py::array_t<double> weight_ratio;
+  py::array_t<double> mean_molar_mass;
   py::array_t<bool> ok;
   std::vector<mixcal::RowNote> notes;
   std::vector<mixcal::RowFailure> failures;
@@ -331,6 +332,8 @@ PYBIND11_MODULE(mixcal, module) {
                     "the mole ratios, a row a mixture (float64 array); NaN in a row that stopped")
       .def_readonly("weight_ratio", &PyBatch::weight_ratio,
                     "the weight ratios normalised by their row's sum (float64 array)")
+      .def_readonly("mean_molar_mass", &PyBatch::mean_molar_mass,
+                    "each row's mean molar mass (float64 array); NaN in a row that stopped")
       .def_readonly("ok", &PyBatch::ok, "whether each row was converted (bool array)")
       .def_readonly("notes", &PyBatch::notes,
                     "notes on values of the input or of the result (list of RowNote)")
@@ -392,7 +395,7 @@ PYBIND11_MODULE(mixcal, module) {
                                 counted(static_cast<std::size_t>(masses.size()), "molar mass",
                                         "molar masses"));
         }
-        PyBatch batch{py::array_t<double>({rows, n}), py::array_t<double>({rows, n}),
+        PyBatch batch{py::array_t<double>({rows, n}), py::array_t<double>({rows, n}), {},
                       py::array_t<bool>(rows), {}, {}};
         mixcal::BatchConversion converted;
         {
@@ -431,6 +434,7 @@ PYBIND11_MODULE(mixcal, module) {
                          "their ratios NaN (see .failures), the first row " +
                          std::to_string(first.row) + ": " + first.message);
         }
+        batch.mean_molar_mass = as_array(converted.mean_molar_mass);
         batch.notes = std::move(converted.notes);
         batch.failures = std::move(converted.failures);
         return py::cast(std::move(batch));

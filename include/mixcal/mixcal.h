@@ -180,6 +180,8 @@ struct RowFailure {
 struct BatchConversion {
   std::vector<RowNote> notes;        // in order of the rows, each row's as weight_to_mole gives
   std::vector<RowFailure> failures;  // in order of the rows
+  // Each row's mean molar mass, as weight_to_mole gives it; NaN for a row that stopped.
+  std::vector<double> mean_molar_mass;
   // What stopped the whole batch (the shapes, the count of components, storage), with
   // nothing written; `none` when every row was converted or stopped on its own.
   Failure failure = Failure::none;

@@ -263,6 +263,7 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
   }
   // count_refused refuses a mixture of no components, so n is at least 1 here.
   const std::size_t rows = weight_ratios.size() / std::max<std::size_t>(n, 1);
+  batch.mean_molar_mass.assign(rows, std::numeric_limits<double>::quiet_NaN());
   RoundedScratch scratch;
   std::vector<Note> row_notes;
   Conversion row_result;
@@ -272,9 +273,8 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
     double* const weight_row = weight_ratio.data() + row * n;
     if (method == Method::correctly_rounded) {
       row_notes.clear();
-      // (A batch returns no mean molar mass.)
-      if (convert_rounded(molar_masses, row_weights, {mole_row, n}, {weight_row, n}, nullptr,
-                          row_notes, scratch)) {
+      if (convert_rounded(molar_masses, row_weights, {mole_row, n}, {weight_row, n},
+                          &batch.mean_molar_mass[row], row_notes, scratch)) {
         for (Note& note : row_notes) {
           batch.notes.push_back({row, std::move(note)});
         }
@@ -296,6 +296,7 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
     if (row_result.ok()) {
       std::copy(row_result.mole_ratio.begin(), row_result.mole_ratio.end(), mole_row);
       std::copy(row_result.weight_ratio.begin(), row_result.weight_ratio.end(), weight_row);
+      batch.mean_molar_mass[row] = row_result.mean_molar_mass;
       continue;
     }
     std::fill(mole_row, mole_row + n, std::numeric_limits<double>::quiet_NaN());

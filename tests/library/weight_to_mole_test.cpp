@@ -285,10 +285,14 @@ TEST(WeightToMoleRows, EachRowIsTheSingleConversionBitForBit) {
       const auto to = static_cast<std::ptrdiff_t>(row * n + n);
       const std::vector<double> got_x(mole_ratio.begin() + from, mole_ratio.begin() + to);
       const std::vector<double> got_w(weight_ratio.begin() + from, weight_ratio.begin() + to);
+      ASSERT_EQ(batch.mean_molar_mass.size(), rows.size());
       if (alone.ok()) {
         EXPECT_TRUE(same_bits(got_x, alone.mole_ratio));
         EXPECT_TRUE(same_bits(got_w, alone.weight_ratio));
+        EXPECT_TRUE(same_bits(std::vector<double>{batch.mean_molar_mass[row]},
+                              std::vector<double>{alone.mean_molar_mass}));
       } else {
+        EXPECT_TRUE(std::isnan(batch.mean_molar_mass[row]));
         EXPECT_TRUE(std::all_of(got_x.begin(), got_x.end(), [](double x) { return std::isnan(x); }));
         EXPECT_TRUE(std::all_of(got_w.begin(), got_w.end(), [](double w) { return std::isnan(w); }));
         const auto failure = std::find_if(batch.failures.begin(), batch.failures.end(),

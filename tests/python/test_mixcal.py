@@ -235,11 +235,13 @@ def test_a_batch_gives_each_rows_single_conversion_bit_for_bit():
             except mixcal.SingularSystemError as error:
                 stopped.append((row, "zero_pivot", error.step, error.components, str(error)))
                 assert np.isnan(batch.mole_ratio[row]).all() and np.isnan(batch.weight_ratio[row]).all()
+                assert np.isnan(batch.mean_molar_mass[row])
                 assert not batch.ok[row]
                 continue
             assert batch.ok[row]
             assert batch.mole_ratio[row].tobytes() == alone.mole_ratio.tobytes()
             assert batch.weight_ratio[row].tobytes() == alone.weight_ratio.tobytes()
+            assert batch.mean_molar_mass[row : row + 1].tobytes() == np.float64(alone.mean_molar_mass).tobytes()
             notes += [(row, note.kind, note.component, note.message) for note in alone.notes]
         assert stopped == [(f.row, f.kind, f.step, f.components, f.message) for f in batch.failures]
         assert [(row, kind, components) for row, kind, _, components, _ in stopped] == (
@@ -272,7 +274,7 @@ def test_arrays_are_read_in_place_and_results_made_once():
 
     masses = np.array([28.0134, 31.9988, 39.948])
     weights = np.random.default_rng(5).uniform(0, 1, (200_000, 3))
-    results = 2 * weights.nbytes  # the two result arrays
+    results = 2 * weights.nbytes + 8 * len(weights)  # the two result arrays and the means
     for given, copied in ((weights, 0), (np.asfortranarray(weights), weights.nbytes)):
         tracemalloc.start()
         batch = mixcal.weight_to_mole(masses, given)
