@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,18 +60,25 @@ Conversion mole_to_weight(std::span<const double> molar_masses,
     moles[i] = {TermForm::plain, mole_ratios[i], 1};
     masses[i] = {TermForm::product, mole_ratios[i], molar_masses[i]};
   }
-  RoundedShares mole = finite ? rounded_shares(moles) : RoundedShares{{}, true};
-  RoundedShares weight = finite ? rounded_shares(masses) : RoundedShares{{}, true};
   result.mole_ratio.resize(n);
   result.weight_ratio.resize(n);
+  // The shares' sums serve the mean too, so that they are made once.
+  SharesScratch scratch;
+  const bool moles_undefined = !finite || rounded_shares_into(moles, result.mole_ratio, scratch);
+  const std::optional<rounded::Approx> mole_sum = scratch.total;
+  const bool masses_undefined =
+      !finite || rounded_shares_into(masses, result.weight_ratio, scratch);
   for (std::size_t i = 0; i < n; ++i) {
-    result.mole_ratio[i] = mole.sum_is_zero ? mole_ratios[i] / mole_total : mole.share[i];
-    result.weight_ratio[i] =
-        weight.sum_is_zero ? mole_ratios[i] * molar_masses[i] / mass_total : weight.share[i];
+    if (moles_undefined) {
+      result.mole_ratio[i] = mole_ratios[i] / mole_total;
+    }
+    if (masses_undefined) {
+      result.weight_ratio[i] = mole_ratios[i] * molar_masses[i] / mass_total;
+    }
   }
-  result.mean_molar_mass = mole.sum_is_zero || weight.sum_is_zero
+  result.mean_molar_mass = moles_undefined || masses_undefined
                                ? mass_total / mole_total
-                               : rounded_ratio_of_sums(masses, moles);
+                               : rounded_ratio_of_sums(masses, scratch.total, moles, mole_sum);
   return result;
 }
 
