@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "conversion/power_of_two.h"
 #include "conversion/rounded_shares.h"
 #include "linalg/bit_pattern.h"
 
@@ -127,18 +128,6 @@ inline std::optional<Approx> approximate_sum(std::span<const Term> terms,
     parts[i] = approximate(terms[i]);
   }
   return approximate_sum(parts);
-}
-
-// 2^k, exactly, at compile time.
-constexpr double power_of_two(int k) {
-  double value = 1;
-  for (; k > 0; --k) {
-    value *= 2;
-  }
-  for (; k < 0; ++k) {
-    value /= 2;
-  }
-  return value;
 }
 
 // n / d rounded to the nearest double, where the bounds decide it; nothing where they

@@ -36,4 +36,21 @@ Failure count_refused(std::size_t count, std::string& message) {
   return Failure::none;
 }
 
+Failure rows_refused(std::size_t count, std::size_t given, std::size_t first_result,
+                     std::size_t second_result, const char* ratio_name, std::string& message) {
+  if (count != 0 && given % count != 0) {
+    const std::string one = std::string(ratio_name) + " is";
+    const std::string many = std::string(ratio_name) + "s are";
+    message = counted(given, one.c_str(), many.c_str()) + " not a whole number of rows of " +
+              counted(count, "molar mass", "molar masses");
+    return Failure::different_lengths;
+  }
+  if (first_result != given || second_result != given) {
+    message = "the results take " + std::to_string(given) + " numbers each, not " +
+              std::to_string(first_result) + " and " + std::to_string(second_result);
+    return Failure::different_lengths;
+  }
+  return count_refused(count, message);
+}
+
 }  // namespace mixcal

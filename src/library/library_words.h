@@ -30,4 +30,11 @@ Note value_note(ValueFault fault, std::int32_t component, double molar_mass, dou
 // `message` set; Failure::none when they can.
 Failure count_refused(std::size_t count, std::string& message);
 
+// Why rows of `given` ratios of `count` components (row-major), with results of
+// `first_result` and `second_result` numbers, cannot be converted (not whole rows,
+// results of another size, or the count refused), with `message` set; Failure::none
+// when they can.
+Failure rows_refused(std::size_t count, std::size_t given, std::size_t first_result,
+                     std::size_t second_result, const char* ratio_name, std::string& message);
+
 }  // namespace mixcal

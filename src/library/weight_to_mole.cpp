@@ -13,15 +13,16 @@
 #include "conversion/convert_weight_to_mole.h"
 #include "conversion/mole_ratio_trust.h"
 #include "conversion/quiet_nan.h"
+#include "conversion/rounded_rows.h"
 #include "conversion/rounded_shares.h"
 #include "conversion/singular_system.h"
 #include "conversion/value_faults.h"
 #include "library/library_words.h"
+#include "mixcal/mixcal.h"
 #include "text/number_text.h"
 #include "wording/stop_words.h"
 #include "wording/trust_words.h"
 #include "wording/value_words.h"
-#include "mixcal/mixcal.h"
 
 namespace mixcal {
 
@@ -230,21 +231,10 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
                                     Method method) {
   BatchConversion batch;
   const std::size_t n = molar_masses.size();
-  if (n != 0 && weight_ratios.size() % n != 0) {
-    batch.failure = Failure::different_lengths;
-    batch.message = counted(weight_ratios.size(), "weight ratio is", "weight ratios are") +
-                    " not a whole number of rows of " +
-                    counted(n, "molar mass", "molar masses");
-    return batch;
-  }
-  if (mole_ratio.size() != weight_ratios.size() || weight_ratio.size() != weight_ratios.size()) {
-    batch.failure = Failure::different_lengths;
-    batch.message = "the results take " + std::to_string(weight_ratios.size()) +
-                    " numbers each, not " + std::to_string(mole_ratio.size()) + " and " +
-                    std::to_string(weight_ratio.size());
-    return batch;
-  }
-  if (const Failure failure = count_refused(n, batch.message); failure != Failure::none) {
+  if (const Failure failure =
+          rows_refused(n, weight_ratios.size(), mole_ratio.size(), weight_ratio.size(),
+                       given_weight_ratios.name, batch.message);
+      failure != Failure::none) {
     batch.failure = failure;
     return batch;
   }
@@ -254,8 +244,7 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
   ConversionWorkspace workspace;
   bool obtained = false;
   if (method == Method::elimination) {
-    if (const Failure failure = obtain_for(n, workspace, batch.message);
-        failure != Failure::none) {
+    if (const Failure failure = obtain_for(n, workspace, batch.message); failure != Failure::none) {
       batch.failure = failure;
       return batch;
     }
@@ -267,7 +256,9 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
   RoundedScratch scratch;
   std::vector<Note> row_notes;
   Conversion row_result;
-  for (std::size_t row = 0; row < rows; ++row) {
+  // One row by itself: correctly rounded where its ratios are defined, else (or by
+  // request) by the elimination.
+  const auto convert_row = [&](std::size_t row) {
     const std::span<const double> row_weights = weight_ratios.subspan(row * n, n);
     double* const mole_row = mole_ratio.data() + row * n;
     double* const weight_row = weight_ratio.data() + row * n;
@@ -278,7 +269,7 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
         for (Note& note : row_notes) {
           batch.notes.push_back({row, std::move(note)});
         }
-        continue;
+        return;
       }
     }
     row_result = Conversion();
@@ -297,13 +288,34 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
       std::copy(row_result.mole_ratio.begin(), row_result.mole_ratio.end(), mole_row);
       std::copy(row_result.weight_ratio.begin(), row_result.weight_ratio.end(), weight_row);
       batch.mean_molar_mass[row] = row_result.mean_molar_mass;
-      continue;
+      return;
     }
     std::fill(mole_row, mole_row + n, std::numeric_limits<double>::quiet_NaN());
     std::fill(weight_row, weight_row + n, std::numeric_limits<double>::quiet_NaN());
     batch.failures.push_back({row, row_result.failure, row_result.zero_pivot_step,
                               std::move(row_result.singular_components),
                               std::move(row_result.message)});
+  };
+  // Correctly rounded rows go four at a time through the fast path, which takes the
+  // rows without notes and leaves the rest (and any value it cannot decide) to
+  // convert_row, in order.
+  RowsScratch block_scratch;
+  if (method == Method::correctly_rounded && prepare_rounded_rows(molar_masses, block_scratch)) {
+    for (std::size_t first = 0; first < rows; first += rows_per_block) {
+      const std::size_t count = std::min(rows_per_block, rows - first);
+      const unsigned decided = rounded_rows(
+          weight_ratios.data() + first * n, count, mole_ratio.data() + first * n,
+          weight_ratio.data() + first * n, batch.mean_molar_mass.data() + first, block_scratch);
+      for (std::size_t k = 0; k < count; ++k) {
+        if ((decided >> k & 1U) == 0) {
+          convert_row(first + k);
+        }
+      }
+    }
+    return batch;
+  }
+  for (std::size_t row = 0; row < rows; ++row) {
+    convert_row(row);
   }
   return batch;
 }
