@@ -86,6 +86,8 @@ class BatchConversion:
     @property
     def ok(self) -> npt.NDArray[np.bool_]: ...
     @property
+    def noted(self) -> npt.NDArray[np.bool_]: ...
+    @property
     def notes(self) -> list[RowNote]: ...
     @property
     def failures(self) -> list[RowFailure]: ...
@@ -116,11 +118,27 @@ def weight_to_mole(
     """Converts weight ratios (one mixture, or one a row) to mole ratios, each correctly
     rounded, or by the console program's elimination (method="elimination")."""
 
-def mole_to_weight(molar_masses: _MolarMasses, mole_ratios: npt.ArrayLike) -> Conversion:
-    """Converts mole ratios to weight ratios, w(i) = x(i) M(i) / sum x(j) M(j)."""
+@overload
+def mole_to_weight(molar_masses: _MolarMasses, mole_ratios: Sequence[float]) -> Conversion: ...
+@overload
+def mole_to_weight(
+    molar_masses: _MolarMasses, mole_ratios: Sequence[Sequence[float]]
+) -> BatchConversion: ...
+@overload
+def mole_to_weight(
+    molar_masses: _MolarMasses, mole_ratios: npt.ArrayLike
+) -> Union[Conversion, BatchConversion]:
+    """Converts mole ratios (one mixture, or one a row) to weight ratios, w(i) = x(i) M(i)
+    / sum x(j) M(j), each correctly rounded."""
 
-def molar_mass(formula: str) -> float:
-    """The molar mass (g/mol) of a formula from IUPAC's standard atomic weights (2021)."""
+@overload
+def molar_mass(formula: str) -> float: ...
+@overload
+def molar_mass(
+    formula: Union[list[str], tuple[str, ...], npt.NDArray[np.str_], npt.NDArray[np.object_]]
+) -> npt.NDArray[np.float64]:
+    """The molar mass (g/mol) of a formula, or of each of many, from IUPAC's standard
+    atomic weights (2021)."""
 
 def composition(formula: str) -> list[tuple[str, float, float]]:
     """(symbol, atoms per formula unit, mass fraction) for each element of a formula."""

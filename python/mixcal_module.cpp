@@ -167,6 +167,7 @@ struct PyBatch {
   py::array_t<double> weight_ratio;
   py::array_t<double> mean_molar_mass;
   py::array_t<bool> ok;
+  py::array_t<bool> noted;
   std::vector<mixcal::RowNote> notes;
   std::vector<mixcal::RowFailure> failures;
 };
@@ -176,6 +177,7 @@ py::array_t<double> as_array(const std::vector<double>& values) {
 }
 
 PyObject* too_many_components_error = nullptr;
+PyObject* conversion_warning = nullptr;
 
 // What stopped a whole conversion, as a Python exception.
 [[noreturn]] void raise_stop(mixcal::Failure failure, const std::string& message) {
@@ -207,6 +209,79 @@ mixcal::Method method_named(const std::string& name) {
   }
   throw py::value_error("method must be \"correctly_rounded\" or \"elimination\", not \"" + name +
                         "\"");
+}
+
+// Many mixtures, one a row of `ratios` (m x n), by `convert` (a batch function of the
+// library): the results' arrays, the notes and stops as data, and one warning for all
+// the notes and one for all the stops.
+template <typename Convert>
+PyBatch convert_rows(const Doubles& masses, const Doubles& ratios, const char* name,
+                     Convert convert) {
+  const py::ssize_t rows = ratios.shape(0);
+  const py::ssize_t n = ratios.shape(1);
+  if (n != masses.size()) {
+    throw py::value_error(
+        std::string(name) + " has rows of " +
+        counted(static_cast<std::size_t>(n), "number", "numbers") + " and there are " +
+        counted(static_cast<std::size_t>(masses.size()), "molar mass", "molar masses"));
+  }
+  // Both results in one allocation, each a view of its half: NumPy backs an
+  // allocation of 4 MiB or more with huge pages where the system allows, and a
+  // fresh array's first writes (a page fault each 4 KiB otherwise) took longer
+  // than converting its rows.
+  const py::array_t<double> both({py::ssize_t{2}, rows, n});
+  PyBatch batch{both[py::int_(0)].cast<py::array_t<double>>(),
+                both[py::int_(1)].cast<py::array_t<double>>(),
+                {},
+                py::array_t<bool>(rows),
+                py::array_t<bool>(rows),
+                {},
+                {}};
+  mixcal::BatchConversion converted;
+  {
+    const std::span<double> mole_ratio(batch.mole_ratio.mutable_data(),
+                                       static_cast<std::size_t>(rows * n));
+    const std::span<double> weight_ratio(batch.weight_ratio.mutable_data(),
+                                         static_cast<std::size_t>(rows * n));
+    const py::gil_scoped_release unlocked;
+    converted = convert(span_of(masses), span_of(ratios), mole_ratio, weight_ratio);
+  }
+  if (!converted.ok()) {
+    raise_stop(converted.failure, converted.message);
+  }
+  bool* const ok = batch.ok.mutable_data();
+  std::fill(ok, ok + rows, true);
+  for (const mixcal::RowFailure& failure : converted.failures) {
+    ok[failure.row] = false;
+  }
+  bool* const noted = batch.noted.mutable_data();
+  std::fill(noted, noted + rows, false);
+  for (const mixcal::RowNote& note : converted.notes) {
+    noted[note.row] = true;
+  }
+  // One warning for the notes and one for the stops, not one a row.
+  if (!converted.notes.empty()) {
+    const mixcal::RowNote& first = converted.notes.front();
+    const bool one = converted.notes.size() == 1;
+    warn(conversion_warning,
+         counted(converted.notes.size(), "note", "notes") +
+             (one ? " (see .notes), on row " : " (see .notes), the first on row ") +
+             std::to_string(first.row) + ": " + first.note.message);
+  }
+  if (!converted.failures.empty()) {
+    const mixcal::RowFailure& first = converted.failures.front();
+    const std::string of_rows = " of " + std::to_string(rows) + " stopped, ";
+    warn(conversion_warning, converted.failures.size() == 1
+                                 ? "row " + std::to_string(first.row) + of_rows +
+                                       "its ratios NaN (see .failures): " + first.message
+                                 : std::to_string(converted.failures.size()) + " rows" + of_rows +
+                                       "their ratios NaN (see .failures), the first row " +
+                                       std::to_string(first.row) + ": " + first.message);
+  }
+  batch.mean_molar_mass = as_array(converted.mean_molar_mass);
+  batch.notes = std::move(converted.notes);
+  batch.failures = std::move(converted.failures);
+  return batch;
 }
 
 }  // namespace
@@ -245,8 +320,8 @@ PYBIND11_MODULE(mixcal, module) {
       "whose input made the system singular, when the input shows them.";
   // Both a ValueError (an argument beyond a limit) and, as it was first raised, a
   // MemoryError.
-  const py::tuple too_many_bases = py::make_tuple(py::handle(PyExc_ValueError),
-                                                  py::handle(PyExc_MemoryError));
+  const py::tuple too_many_bases =
+      py::make_tuple(py::handle(PyExc_ValueError), py::handle(PyExc_MemoryError));
   too_many_components_error = PyErr_NewExceptionWithDoc(
       "mixcal.TooManyComponentsError",
       "More components than the largest system converted (MAX_COMPONENTS). A ValueError and a\n"
@@ -258,6 +333,7 @@ PYBIND11_MODULE(mixcal, module) {
   module.attr("TooManyComponentsError") = py::handle(too_many_components_error);
   static py::exception<void> warning(module, "ConversionWarning", PyExc_UserWarning);
   warning.doc() = "A note on a value of the input or of the result; see Conversion.notes.";
+  conversion_warning = warning.ptr();
 
   py::class_<mixcal::Note>(module, "Note", "A note on a value of the input or of the result.")
       .def_property_readonly(
@@ -317,8 +393,9 @@ PYBIND11_MODULE(mixcal, module) {
       .def_readonly("notes", &PyConversion::notes,
                     "notes on values of the input or of the result (list of Note)")
       .def_readonly("mean_molar_mass", &PyConversion::mean_molar_mass,
-                    "the mixture's mean molar mass, sum x(i) M(i) = 1 / sum w(i) / M(i), within\n"
-                    "a relative (2n + 2) 2**-53 for positive masses and ratios of 0 or more")
+                    "the mixture's mean molar mass, sum x(i) M(i) = 1 / sum w(i) / M(i),\n"
+                    "correctly rounded (method=\"elimination\": within a relative (2n + 2)\n"
+                    "2**-53 for positive masses and ratios of 0 or more)")
       .def("__repr__", [](const PyConversion& conversion) {
         return "<mixcal.Conversion of " +
                counted(static_cast<std::size_t>(conversion.mole_ratio.size()), "component",
@@ -335,6 +412,9 @@ PYBIND11_MODULE(mixcal, module) {
       .def_readonly("mean_molar_mass", &PyBatch::mean_molar_mass,
                     "each row's mean molar mass (float64 array); NaN in a row that stopped")
       .def_readonly("ok", &PyBatch::ok, "whether each row was converted (bool array)")
+      .def_readonly("noted", &PyBatch::noted,
+                    "whether each row has notes (bool array): a value without physical\n"
+                    "meaning, such as a molar mass of 0, whose ratios may then be NaN")
       .def_readonly("notes", &PyBatch::notes,
                     "notes on values of the input or of the result (list of RowNote)")
       .def_readonly("failures", &PyBatch::failures,
@@ -386,58 +466,12 @@ PYBIND11_MODULE(mixcal, module) {
           return py::cast(finish(std::move(conversion)));
         }
 
-        const py::ssize_t rows = weights.shape(0);
-        const py::ssize_t n = weights.shape(1);
-        if (n != masses.size()) {
-          throw py::value_error("weight_ratios has rows of " +
-                                counted(static_cast<std::size_t>(n), "number", "numbers") +
-                                " and there are " +
-                                counted(static_cast<std::size_t>(masses.size()), "molar mass",
-                                        "molar masses"));
-        }
-        PyBatch batch{py::array_t<double>({rows, n}), py::array_t<double>({rows, n}), {},
-                      py::array_t<bool>(rows), {}, {}};
-        mixcal::BatchConversion converted;
-        {
-          const std::span<double> mole_ratio(batch.mole_ratio.mutable_data(),
-                                             static_cast<std::size_t>(rows * n));
-          const std::span<double> weight_ratio(batch.weight_ratio.mutable_data(),
-                                               static_cast<std::size_t>(rows * n));
-          const py::gil_scoped_release unlocked;
-          converted = mixcal::weight_to_mole_rows(span_of(masses), span_of(weights), mole_ratio,
-                                                  weight_ratio, method);
-        }
-        if (!converted.ok()) {
-          raise_stop(converted.failure, converted.message);
-        }
-        bool* const ok = batch.ok.mutable_data();
-        std::fill(ok, ok + rows, true);
-        for (const mixcal::RowFailure& failure : converted.failures) {
-          ok[failure.row] = false;
-        }
-        // One warning for the notes and one for the stops, not one a row.
-        if (!converted.notes.empty()) {
-          const mixcal::RowNote& first = converted.notes.front();
-          const bool one = converted.notes.size() == 1;
-          warn(warning.ptr(), counted(converted.notes.size(), "note", "notes") +
-                                  (one ? " (see .notes), on row " : " (see .notes), the first on row ") +
-                                  std::to_string(first.row) + ": " + first.note.message);
-        }
-        if (!converted.failures.empty()) {
-          const mixcal::RowFailure& first = converted.failures.front();
-          const std::string of_rows = " of " + std::to_string(rows) + " stopped, ";
-          warn(warning.ptr(),
-               converted.failures.size() == 1
-                   ? "row " + std::to_string(first.row) + of_rows +
-                         "its ratios NaN (see .failures): " + first.message
-                   : std::to_string(converted.failures.size()) + " rows" + of_rows +
-                         "their ratios NaN (see .failures), the first row " +
-                         std::to_string(first.row) + ": " + first.message);
-        }
-        batch.mean_molar_mass = as_array(converted.mean_molar_mass);
-        batch.notes = std::move(converted.notes);
-        batch.failures = std::move(converted.failures);
-        return py::cast(std::move(batch));
+        return py::cast(convert_rows(
+            masses, weights, "weight_ratios",
+            [method](std::span<const double> m, std::span<const double> w,
+                     std::span<double> mole_ratio, std::span<double> weight_ratio) {
+              return mixcal::weight_to_mole_rows(m, w, mole_ratio, weight_ratio, method);
+            }));
       },
       py::arg("molar_masses"), py::arg("weight_ratios"), py::kw_only(),
       py::arg("method") = "correctly_rounded",
@@ -455,9 +489,9 @@ PYBIND11_MODULE(mixcal, module) {
       "without a copy.\n\n"
       "With `weight_ratios` of two dimensions (m rows of n numbers), converts each row as\n"
       "a mixture of its own and returns a BatchConversion: m x n arrays, the notes with\n"
-      "their row, and the rows that stopped (a zero pivot) in `failures` with NaN ratios\n"
-      "and False in `ok`, the other rows converted all the same. One ConversionWarning\n"
-      "then stands for all the notes, and one for all the stops.\n\n"
+      "their row (and True in `noted`), and the rows that stopped (a zero pivot) in\n"
+      "`failures` with NaN ratios and False in `ok`, the other rows converted all the same.\n"
+      "One ConversionWarning then stands for all the notes, and one for all the stops.\n\n"
       "Raises ValueError for input of the wrong shape or fewer than one component,\n"
       "SingularSystemError (a ValueError) when the system of one mixture has no unique\n"
       "solution, TooManyComponentsError (a ValueError and a MemoryError) when n exceeds\n"
@@ -468,31 +502,65 @@ PYBIND11_MODULE(mixcal, module) {
 
   module.def(
       "mole_to_weight",
-      [](const py::object& molar_masses, const py::object& mole_ratios) {
+      [](const py::object& molar_masses, const py::object& mole_ratios) -> py::object {
         const Doubles masses = as_molar_masses(molar_masses);
-        const Doubles moles = as_doubles(mole_ratios, "mole_ratios", false);
-        return finish(mixcal::mole_to_weight(span_of(masses), span_of(moles)));
+        const Doubles moles = as_doubles(mole_ratios, "mole_ratios", true);
+        if (moles.ndim() == 2) {
+          return py::cast(convert_rows(masses, moles, "mole_ratios", mixcal::mole_to_weight_rows));
+        }
+        return py::cast(finish(mixcal::mole_to_weight(span_of(masses), span_of(moles))));
       },
       py::arg("molar_masses"), py::arg("mole_ratios"),
-      "mole_to_weight(molar_masses, mole_ratios) -> Conversion\n\n"
+      "mole_to_weight(molar_masses, mole_ratios) -> Conversion | BatchConversion\n\n"
       "Converts the mole ratios of n components with the given molar masses (numbers or\n"
-      "formulas) to weight ratios, w(i) = x(i) M(i) / sum x(j) M(j), each within a relative\n"
-      "(n + 2) 2**-53 for positive masses and ratios of 0 or more. `mole_ratio` holds the\n"
-      "mole ratios normalised by their sum. Notes and errors as weight_to_mole's.");
+      "formulas) to weight ratios, w(i) = x(i) M(i) / sum x(j) M(j). `mole_ratio` holds the\n"
+      "mole ratios normalised by their sum; each ratio, and the mean molar mass, is the\n"
+      "double nearest its exact value on the input doubles. With `mole_ratios` of two\n"
+      "dimensions (m rows of n numbers), converts each row and returns a BatchConversion.\n"
+      "Notes and errors as weight_to_mole's.");
 
   module.def(
       "molar_mass",
-      [](const std::string& formula) { return read_formula_or_raise(formula).molar_mass; },
+      [](const py::object& formulas) -> py::object {
+        if (py::isinstance<py::str>(formulas) || py::isinstance<py::bytes>(formulas)) {
+          return py::float_(read_formula_or_raise(formulas.cast<std::string>()).molar_mass);
+        }
+        // Many formulas: a sequence or array of them, their molar masses as an array of
+        // the same shape.
+        py::array array = py::array::ensure(formulas);
+        if (array && array.size() == 0) {
+          return py::array_t<double>(0).attr("reshape")(array.attr("shape"));
+        }
+        if (!array || (array.dtype().kind() != 'U' && array.dtype().kind() != 'O' &&
+                       array.dtype().kind() != 'S')) {
+          throw py::type_error("molar_mass takes a formula or a sequence of formulas");
+        }
+        const py::list items = array.attr("ravel")().attr("tolist")();
+        py::array_t<double> masses(static_cast<py::ssize_t>(items.size()));
+        double* const out = masses.mutable_data();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+          const py::handle item = items[i];
+          if (!py::isinstance<py::str>(item) && !py::isinstance<py::bytes>(item)) {
+            throw py::type_error("formulas[" + std::to_string(i) + "] is not a formula");
+          }
+          out[i] =
+              read_formula_or_raise(item.cast<std::string>(), "formulas[" + std::to_string(i) + "]")
+                  .molar_mass;
+        }
+        return masses.attr("reshape")(array.attr("shape"));
+      },
       py::arg("formula"),
-      "molar_mass(formula) -> float\n\n"
+      "molar_mass(formula) -> float\n"
+      "molar_mass(formulas) -> numpy.ndarray\n\n"
       "The molar mass (g/mol) of a formula from IUPAC's standard atomic weights of 2021,\n"
       "abridged to five significant figures: the exact sum of count x weight, rounded once\n"
       "(\"H2O\" gives the double nearest 18.015). Symbols with integer or decimal counts\n"
       "(\"Fe0.95O\"), groups in ( ) and [ ] (\"Ca3(PO4)2\"), hydrate parts after \"·\",\n"
-      "\"⋅\", \".\" or \"*\" (\"CuSO4·5H2O\"); blanks are ignored. Raises ValueError saying what could not\n"
-      "be read and its column: an unknown symbol, one in small letters, an element without a\n"
-      "standard atomic weight, an unbalanced bracket, a count of 0, a dot that could be a\n"
-      "decimal point or a hydrate's.");
+      "\"⋅\", \".\" or \"*\" (\"CuSO4·5H2O\"); blanks are ignored. Given a sequence or array of\n"
+      "formulas, their molar masses as a float64 array of its shape. Raises ValueError\n"
+      "saying what could not be read and its column (and, for many, which formula): an\n"
+      "unknown symbol, one in small letters, an element without a standard atomic weight, an\n"
+      "unbalanced bracket, a count of 0, a dot that could be a decimal point or a hydrate's.");
 
   module.def(
       "composition",

@@ -132,7 +132,7 @@ struct ElementShare {
 struct FormulaMass {
   double molar_mass = 0;  // g/mol: the exact sum of count x weight, rounded once to double
   std::vector<ElementShare> composition;  // in order of first appearance
-  std::string error;        // what could not be read and where: empty when read
+  std::string error;                      // what could not be read and where: empty when read
   std::int32_t column = 0;  // of the error, counting characters from 1; 0 for the whole
   bool ok() const { return error.empty(); }
 };
@@ -178,9 +178,9 @@ struct RowFailure {
 };
 
 struct BatchConversion {
-  std::vector<RowNote> notes;        // in order of the rows, each row's as weight_to_mole gives
+  std::vector<RowNote> notes;        // in order of the rows, each row's as a single call gives
   std::vector<RowFailure> failures;  // in order of the rows
-  // Each row's mean molar mass, as weight_to_mole gives it; NaN for a row that stopped.
+  // Each row's mean molar mass, as a single call gives it; NaN for a row that stopped.
   std::vector<double> mean_molar_mass;
   // What stopped the whole batch (the shapes, the count of components, storage), with
   // nothing written; `none` when every row was converted or stopped on its own.
@@ -199,5 +199,13 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
                                     std::span<const double> weight_ratios,
                                     std::span<double> mole_ratio, std::span<double> weight_ratio,
                                     Method method = Method::correctly_rounded);
+
+// Converts each row of `mole_ratios` (row-major, molar_masses.size() numbers a row) as
+// mole_to_weight does, bit for bit, into the same places of `mole_ratio` (normalised)
+// and `weight_ratio`, each the size of mole_ratios. No row stops on its own: `failures`
+// stays empty.
+BatchConversion mole_to_weight_rows(std::span<const double> molar_masses,
+                                    std::span<const double> mole_ratios,
+                                    std::span<double> mole_ratio, std::span<double> weight_ratio);
 
 }  // namespace mixcal

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -160,6 +162,65 @@ TEST(MoleToWeight, NotesAndStopsAsTheForwardConversionGivesThem) {
   EXPECT_TRUE(std::isnan(
       weight_to_mole(std::vector<double>{18, 0, 0}, std::vector<double>{0.5, 0.2, 0.3})
           .mean_molar_mass));
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A batch's rows are the single conversions, bit for bit, with their notes in row order,
+// and its shapes are checked before anything is written.
+TEST(MoleToWeightRows, EachRowIsTheSingleConversionBitForBit) {
+  const std::uint64_t seed = testing::test_seed();
+  SCOPED_TRACE("MIXCAL_TEST_SEED=" + std::to_string(seed));
+  std::mt19937_64 generator(seed);
+  for (const std::size_t n : {1U, 3U, 20U}) {
+    std::vector<double> masses = random_mixture(generator, n).molar_masses;
+    std::vector<std::vector<double>> rows;
+    for (int k = 0; k < 9; ++k) {
+      rows.push_back(random_mixture(generator, n).ratios);
+    }
+    rows[2].assign(n, 0.0);  // sums to zero: NaN ratios and a note
+    rows[4][n - 1] = -0.25;  // a negative mole ratio: a note
+    rows[6][0] = std::nan("");
+    std::vector<double> moles;
+    for (const std::vector<double>& row : rows) {
+      moles.insert(moles.end(), row.begin(), row.end());
+    }
+    std::vector<double> mole_ratio(moles.size(), -1.0);
+    std::vector<double> weight_ratio(moles.size(), -1.0);
+    const BatchConversion batch = mole_to_weight_rows(masses, moles, mole_ratio, weight_ratio);
+    ASSERT_TRUE(batch.ok()) << batch.message;
+    EXPECT_TRUE(batch.failures.empty());
+    ASSERT_EQ(batch.mean_molar_mass.size(), rows.size());
+    std::size_t note = 0;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      SCOPED_TRACE("n = " + std::to_string(n) + ", row " + std::to_string(row));
+      const Conversion alone = mole_to_weight(masses, rows[row]);
+      for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_TRUE(same_bits(mole_ratio[row * n + i], alone.mole_ratio[i]));
+        EXPECT_TRUE(same_bits(weight_ratio[row * n + i], alone.weight_ratio[i]));
+      }
+      EXPECT_TRUE(same_bits(batch.mean_molar_mass[row], alone.mean_molar_mass));
+      for (const Note& expected : alone.notes) {
+        ASSERT_LT(note, batch.notes.size());
+        EXPECT_EQ(batch.notes[note].row, row);
+        EXPECT_EQ(batch.notes[note].note.message, expected.message);
+        ++note;
+      }
+    }
+    EXPECT_EQ(note, batch.notes.size());
+    EXPECT_GE(note, 2U);
+  }
+
+  std::vector<double> out(6, -1.0);
+  const BatchConversion cut = mole_to_weight_rows(std::vector<double>{18, 46, 32},
+                                                  std::vector<double>(5, 0.2),
+                                                  std::span(out).first(5), std::span(out).first(5));
+  EXPECT_EQ(cut.failure, Failure::different_lengths);
+  EXPECT_EQ(cut.message, "5 mole ratios are not a whole number of rows of 3 molar masses");
+  const BatchConversion other = mole_to_weight_rows(std::vector<double>{18, 46},
+                                                    std::vector<double>(4, 0.5), out, out);
+  EXPECT_EQ(other.message, "the results take 4 numbers each, not 6 and 6");
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](double x) { return x == -1; }));
 }
 
 }  // namespace

@@ -239,6 +239,7 @@ def test_a_batch_gives_each_rows_single_conversion_bit_for_bit():
                 assert not batch.ok[row]
                 continue
             assert batch.ok[row]
+            assert batch.noted[row] == bool(alone.notes)
             assert batch.mole_ratio[row].tobytes() == alone.mole_ratio.tobytes()
             assert batch.weight_ratio[row].tobytes() == alone.weight_ratio.tobytes()
             assert batch.mean_molar_mass[row : row + 1].tobytes() == np.float64(alone.mean_molar_mass).tobytes()
@@ -254,6 +255,39 @@ def test_a_batch_gives_each_rows_single_conversion_bit_for_bit():
         if n > 1:
             assert str(issued[0].message).startswith(f"{len(batch.notes)} notes (see .notes), the first on row 0: ")
             assert str(issued[1].message).startswith("row 5 of 40 stopped, its ratios NaN (see .failures): zero pivot")
+
+
+def test_batches_of_mole_ratios_and_of_formulas():
+    rng = np.random.default_rng(5)
+    masses = rng.uniform(1, 500, 4)
+    moles = rng.uniform(0, 1, (30, 4))
+    moles[3] = 0  # sums to zero: NaN and a note
+    moles[7, 2] = -0.5  # negative: a note
+    with pytest.warns(mixcal.ConversionWarning, match=r"^2 notes \(see .notes\), the first on row 3: "):
+        batch = mixcal.mole_to_weight(masses, moles)
+    assert batch.weight_ratio.shape == batch.mole_ratio.shape == (30, 4)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", mixcal.ConversionWarning)
+        for row in range(30):
+            alone = mixcal.mole_to_weight(masses, moles[row])
+            assert batch.weight_ratio[row].tobytes() == alone.weight_ratio.tobytes()
+            assert batch.mole_ratio[row].tobytes() == alone.mole_ratio.tobytes()
+            assert batch.mean_molar_mass[row : row + 1].tobytes() == np.float64(alone.mean_molar_mass).tobytes()
+    assert batch.ok.all()
+    assert list(np.flatnonzero(batch.noted)) == [3, 7] == [note.row for note in batch.notes]
+    with pytest.raises(ValueError, match="mole_ratios has rows of 3 numbers and there are 4 molar masses"):
+        mixcal.mole_to_weight(masses, moles[:, :3])
+
+    formulas = np.array([["H2O", "CO2"], ["NaCl", "CuSO4·5H2O"]])
+    got = mixcal.molar_mass(formulas)
+    assert got.shape == (2, 2) and got.dtype == np.float64
+    assert got.tolist() == [[mixcal.molar_mass(f) for f in row] for row in formulas.tolist()]
+    assert mixcal.molar_mass(["H2O", "O2"]).tolist() == [18.015, 31.998]
+    assert mixcal.molar_mass([]).shape == (0,)
+    with pytest.raises(ValueError, match=r'^formulas\[1\], "Xx": column 1: '):
+        mixcal.molar_mass(["H2O", "Xx"])
+    with pytest.raises(TypeError):
+        mixcal.molar_mass([18.0])
 
 
 def test_a_csv_batch_with_numpy(tmp_path):
