@@ -176,6 +176,13 @@ py::array_t<double> as_array(const std::vector<double>& values) {
   return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
 }
 
+// The vector's own storage as an array, without a copy: the array owns it.
+py::array_t<double> into_array(std::vector<double>&& values) {
+  auto* const owned = new std::vector<double>(std::move(values));
+  const py::capsule owner(owned, [](void* p) { delete static_cast<std::vector<double>*>(p); });
+  return py::array_t<double>(static_cast<py::ssize_t>(owned->size()), owned->data(), owner);
+}
+
 PyObject* too_many_components_error = nullptr;
 PyObject* conversion_warning = nullptr;
 
@@ -278,7 +285,7 @@ PyBatch convert_rows(const Doubles& masses, const Doubles& ratios, const char* n
                                        "their ratios NaN (see .failures), the first row " +
                                        std::to_string(first.row) + ": " + first.message);
   }
-  batch.mean_molar_mass = as_array(converted.mean_molar_mass);
+  batch.mean_molar_mass = into_array(std::move(converted.mean_molar_mass));
   batch.notes = std::move(converted.notes);
   batch.failures = std::move(converted.failures);
   return batch;

@@ -308,7 +308,9 @@ def test_arrays_are_read_in_place_and_results_made_once():
 
     masses = np.array([28.0134, 31.9988, 39.948])
     weights = np.random.default_rng(5).uniform(0, 1, (200_000, 3))
-    results = 2 * weights.nbytes + 8 * len(weights)  # the two result arrays and the means
+    # the two result arrays, which NumPy allocates; the means are the library's own
+    # vector, which the array takes over (tracemalloc does not see it)
+    results = 2 * weights.nbytes
     for given, copied in ((weights, 0), (np.asfortranarray(weights), weights.nbytes)):
         tracemalloc.start()
         batch = mixcal.weight_to_mole(masses, given)
