@@ -1,6 +1,7 @@
 // Mixtures converted per second by the library's batch, weight_to_mole_rows (correctly
 // rounded, and by the console's elimination), against a plain loop of the direct
-// formula x = q / sum q, q = w / M, on the same rows, for 3, 10, 30 and 100 components.
+// formula x = q / sum q, q = w / M, on the same rows, for 3, 10, 30 and 100 components;
+// and the rows' fast path alone by each instruction set this CPU runs (RowsSet/<set>).
 //
 //   cmake --preset bench && cmake --build --preset bench
 //   ./build/bench/bench/mixcal_rows_bench
@@ -9,9 +10,12 @@
 
 #include <cmath>
 #include <cstddef>
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "conversion/rounded_rows.h"
 #include "mixcal/mixcal.h"
 
 namespace {
@@ -86,6 +90,41 @@ void BM_PlainLoop(benchmark::State& state) {
   }
   set_rate(state, batch);
 }
+
+// The fast path alone, blocks of four rows straight through one instruction set.
+void rows_set(benchmark::State& state, mixcal::RowsVariant variant) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  const Batch batch = random_batch(n);
+  std::vector<double> mole(batch.weights.size());
+  std::vector<double> weight(batch.weights.size());
+  std::vector<double> mean(batch.rows);
+  mixcal::RowsScratch scratch;
+  mixcal::prepare_rounded_rows(batch.molar_masses, scratch);
+  for (auto _ : state) {
+    unsigned kept = 0;
+    for (std::size_t first = 0; first < batch.rows; first += mixcal::rows_per_block) {
+      const std::size_t count = std::min(mixcal::rows_per_block, batch.rows - first);
+      kept += variant.convert(batch.weights.data() + first * n, count, mole.data() + first * n,
+                              weight.data() + first * n, mean.data() + first, scratch);
+    }
+    benchmark::DoNotOptimize(kept);
+    benchmark::DoNotOptimize(mole.data());
+  }
+  set_rate(state, batch);
+}
+
+const int registered_sets = [] {
+  for (const mixcal::RowsVariant& variant : mixcal::rounded_rows_variants()) {
+    benchmark::RegisterBenchmark((std::string("RowsSet/") + variant.name).c_str(), rows_set,
+                                 variant)
+        ->Arg(3)
+        ->Arg(10)
+        ->Arg(30)
+        ->Arg(100)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return 0;
+}();
 
 }  // namespace
 
