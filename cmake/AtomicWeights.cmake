@@ -35,3 +35,38 @@ function(mixcal_generate_atomic_weights output)
 "// Generated from data/atomic_weights.txt by cmake/AtomicWeights.cmake.
 @entries@" @ONLY)
 endfunction()
+
+# The electron's relative atomic mass and the molar mass constant, from
+# data/electron_mass.txt, as exact decimals (mantissa and scale) for the formula reader.
+function(mixcal_generate_electron_mass output)
+  set(source ${PROJECT_SOURCE_DIR}/data/electron_mass.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(STRINGS ${source} lines REGEX "^[a-z]")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^electron_relative_atomic_mass ([1-9])\\.([0-9]+)e-([0-9]+)$")
+      set(digits "${CMAKE_MATCH_2}")
+      string(LENGTH "${digits}" places)
+      math(EXPR electron_scale "${places} + ${CMAKE_MATCH_3}")
+      set(electron_mantissa "${CMAKE_MATCH_1}${digits}")
+    elseif(line MATCHES "^molar_mass_constant_g_per_mol 0\\.([0-9]+)$")
+      set(digits "${CMAKE_MATCH_1}")
+      string(LENGTH "${digits}" constant_scale)
+      string(REGEX REPLACE "^0+" "" constant_mantissa "${digits}")
+    else()
+      message(FATAL_ERROR "data/electron_mass.txt: cannot read \"${line}\"")
+    endif()
+  endforeach()
+  if(NOT DEFINED electron_mantissa OR NOT DEFINED constant_mantissa)
+    message(FATAL_ERROR "data/electron_mass.txt: a value is missing")
+  endif()
+  file(CONFIGURE OUTPUT ${output} CONTENT
+"// Generated from data/electron_mass.txt by cmake/AtomicWeights.cmake.
+#pragma once
+namespace mixcal {
+// The electron's relative atomic mass and the molar mass constant (g/mol), each
+// mantissa x 10^-scale.
+inline constexpr ExactDecimal electron_relative_atomic_mass{@electron_mantissa@U, @electron_scale@};
+inline constexpr ExactDecimal molar_mass_constant{@constant_mantissa@U, @constant_scale@};
+}  // namespace mixcal
+" @ONLY)
+endfunction()

@@ -1,6 +1,9 @@
 // Reads arbitrary bytes as a chemical formula. Checks that the reader either gives a
-// positive finite molar mass whose composition's mass fractions add up to 1, or says
-// what it could not read with a column within the text; and that blanks change nothing.
+// positive finite molar mass that an independent sum over its composition (each
+// element's count times that element's own molar mass, less the charge's electrons)
+// agrees with, and whose mass fractions add up to 1 but for the electrons' share, or
+// says what it could not read with a column within the text; and that blanks change
+// nothing.
 
 #include <cmath>
 #include <cstdint>
@@ -18,12 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (mass.ok()) {
     check(std::isfinite(mass.molar_mass) && mass.molar_mass > 0, "a molar mass is positive");
     check(!mass.composition.empty(), "a formula read has elements");
+    constexpr double electron = 5.48579909065e-4 * 0.99999999965;
     double fractions = 0;
+    double sum = 0;
     for (const mixcal::ElementShare& share : mass.composition) {
       check(share.count > 0 && share.mass_fraction > 0, "each element counts");
       fractions += share.mass_fraction;
+      sum += share.count * mixcal::molar_mass(share.symbol).molar_mass;
     }
-    check(std::fabs(fractions - 1) < 1e-9, "the mass fractions add up to 1");
+    const double electrons = mass.charge * electron;
+    check(std::fabs(fractions - 1 - electrons / mass.molar_mass) < 1e-9,
+          "the mass fractions add up to 1 but for the electrons' share");
+    check(std::fabs(sum - electrons - mass.molar_mass) <= 1e-12 * sum,
+          "the molar mass is the sum over the composition, less the charge's electrons");
   } else {
     check(mass.composition.empty(), "no composition with an error");
     check(mass.column >= 0 && static_cast<std::size_t>(mass.column) <= size + 1,

@@ -563,11 +563,15 @@ PYBIND11_MODULE(mixcal, module) {
       "abridged to five significant figures: the exact sum of count x weight, rounded once\n"
       "(\"H2O\" gives the double nearest 18.015). Symbols with integer or decimal counts\n"
       "(\"Fe0.95O\"), groups in ( ) and [ ] (\"Ca3(PO4)2\"), hydrate parts after \"·\",\n"
-      "\"⋅\", \".\" or \"*\" (\"CuSO4·5H2O\"); blanks are ignored. Given a sequence or array of\n"
+      "\"⋅\", \"•\", \".\" or \"*\" (\"CuSO4·5H2O\"), subscript digits (\"H₂O\"), and a charge\n"
+      "at the end (\"SO4^2-\", \"NH4+\"), the ion's electrons taken into account; blanks are\n"
+      "ignored between symbols. Given a sequence or array of\n"
       "formulas, their molar masses as a float64 array of its shape. Raises ValueError\n"
       "saying what could not be read and its column (and, for many, which formula): an\n"
       "unknown symbol, one in small letters, an element without a standard atomic weight, an\n"
-      "unbalanced bracket, a count of 0, a dot that could be a decimal point or a hydrate's.");
+      "unbalanced bracket, a count of 0, a number before the first element (\"13CO2\"), a\n"
+      "number and sign that could be a count or a charge (\"Fe3+\"), a dot that could be a\n"
+      "decimal point or a hydrate's.");
 
   module.def(
       "composition",

@@ -132,17 +132,22 @@ struct ElementShare {
 struct FormulaMass {
   double molar_mass = 0;  // g/mol: the exact sum of count x weight, rounded once to double
   std::vector<ElementShare> composition;  // in order of first appearance
+  std::int32_t charge = 0;  // of an ion, in elementary charges ("SO4^2-": -2)
   std::string error;                      // what could not be read and where: empty when read
   std::int32_t column = 0;  // of the error, counting characters from 1; 0 for the whole
   bool ok() const { return error.empty(); }
 };
 
 // Reads a formula: element symbols with integer or decimal counts ("Fe0.95O"), groups
-// in ( ) and [ ] with counts ("Ca3(PO4)2"), hydrate and adduct parts joined by "·", "⋅",
-// "." or "*" with a leading count ("CuSO4·5H2O"); blanks are ignored. An unknown symbol, a
-// symbol in small letters, an element without a standard atomic weight (Tc, Pm, Po...),
-// an unbalanced bracket, a count of 0 and a "." that could be a decimal point or a
-// hydrate's dot ("CuSO4.5H2O": write "·" or "*") are errors, never guessed.
+// in ( ) and [ ] with counts ("Ca3(PO4)2"), hydrate and adduct parts joined by "·",
+// "⋅", "•", "∙", "." or "*" with a leading count ("CuSO4·5H2O"), subscript digits
+// ("H₂O"), and a charge at the end ("Na+", "SO4^2-", "SO4-2", "SO4{2-}", "SO₄²⁻",
+// "[Fe(CN)6]4-"), whose electrons the molar mass takes into account; blanks are
+// ignored between symbols. An unknown symbol, a symbol in small letters, an element
+// without a standard atomic weight (Tc, Pm, Po...), an unbalanced bracket, a count of
+// 0, a blank inside a count, a number before the first element ("13CO2"), a number and
+// a sign that could be a count or a charge ("Fe3+"), and a "." that could be a decimal
+// point or a hydrate's dot ("CuSO4.5H2O": write "·" or "*") are errors, never guessed.
 FormulaMass molar_mass(std::string_view formula);
 
 // The largest number of components accepted: the most whose storage passes the console

@@ -1,5 +1,6 @@
 #include "chemistry/exact_decimal.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace mixcal {
@@ -50,6 +51,44 @@ std::optional<ExactDecimal> plus(ExactDecimal a, ExactDecimal b) {
     return std::nullopt;
   }
   return trimmed(sum);
+}
+
+std::optional<double> nearest_double_less(ExactDecimal a, std::int64_t k, ExactDecimal b,
+                                          ExactDecimal c) {
+  __extension__ using Wide = unsigned __int128;
+  // k b c at scale b.scale + c.scale, and a at the larger of that and a's scale.
+  const std::int32_t scale = std::max(a.scale, b.scale + c.scale);
+  const auto scaled = [](Wide value, std::int32_t places) -> std::optional<Wide> {
+    for (std::int32_t i = 0; i < places; ++i) {
+      if (__builtin_mul_overflow(value, Wide{10}, &value)) {
+        return std::nullopt;
+      }
+    }
+    return value;
+  };
+  Wide product = 0;
+  const Wide magnitude = k < 0 ? Wide{0} - static_cast<Wide>(k) : static_cast<Wide>(k);
+  if (__builtin_mul_overflow(Wide{b.mantissa}, Wide{c.mantissa}, &product) ||
+      __builtin_mul_overflow(product, magnitude, &product)) {
+    return std::nullopt;
+  }
+  const std::optional<Wide> taken = scaled(product, scale - b.scale - c.scale);
+  const std::optional<Wide> from = scaled(Wide{a.mantissa}, scale - a.scale);
+  if (!taken || !from) {
+    return std::nullopt;
+  }
+  Wide result = 0;
+  if (k < 0 ? __builtin_add_overflow(*from, *taken, &result)
+            : __builtin_sub_overflow(*from, *taken, &result)) {
+    return std::nullopt;
+  }
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(result % 10)));
+    result /= 10;
+  } while (result != 0);
+  const std::string text = digits + "e-" + std::to_string(scale);
+  return std::strtod(text.c_str(), nullptr);
 }
 
 double nearest_double(ExactDecimal value) {

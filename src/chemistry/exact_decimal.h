@@ -26,6 +26,11 @@ std::optional<ExactDecimal> plus(ExactDecimal a, ExactDecimal b);
 // The double nearest to `value` (ties to even).
 double nearest_double(ExactDecimal value);
 
+// The double nearest a - k b c (ties to even), held exactly in 128 bits on the way;
+// empty where it does not fit, or is negative.
+std::optional<double> nearest_double_less(ExactDecimal a, std::int64_t k, ExactDecimal b,
+                                          ExactDecimal c);
+
 // "0.95", "12", "1.008".
 std::string decimal_text(ExactDecimal value);
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <variant>
 
+#include "chemistry/electron_mass.inc"
 #include "chemistry/utf8_text.h"
 
 namespace mixcal {
@@ -13,7 +14,12 @@ namespace {
 bool is_upper(char32_t c) { return c >= 'A' && c <= 'Z'; }
 bool is_lower(char32_t c) { return c >= 'a' && c <= 'z'; }
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
-bool is_dot(char32_t c) { return c == U'\u00B7' || c == U'\u22C5' || c == '*' || c == '.'; }
+// The middle dot, the dot operator, the bullet and the bullet operator, the asterisk and
+// the full stop.
+bool is_dot(char32_t c) {
+  return c == U'\u00B7' || c == U'\u22C5' || c == U'\u2022' || c == U'\u2219' || c == '*' ||
+         c == '.';
+}
 bool is_opening(char32_t c) { return c == '(' || c == '['; }
 bool is_closing(char32_t c) { return c == ')' || c == ']'; }
 char32_t closing_of(char32_t opening) { return opening == '(' ? ')' : ']'; }
@@ -93,10 +99,27 @@ Read<ExactDecimal> count(Cursor& in, std::string_view counted) {
   ExactDecimal value{0, 0};
   bool fits = true;
   std::string whole;
+  // A blank inside a count ("CuSO4 5H2O") would join two numbers into one.
+  const auto blank_before_next = [&in] {
+    return in.at > 0 && !in.at_end() && in.chars[in.at].column != in.chars[in.at - 1].column + 1;
+  };
+  const auto blank_error = [&in] {
+    return ReadError{in.chars[in.at].column,
+                     "a blank between " + quoted(in.chars[in.at - 1].bytes) + " and " +
+                         quoted(in.chars[in.at].bytes) +
+                         " inside a count: write a count without blanks, and a hydrate's "
+                         "count after a dot, as CuSO4·5H2O"};
+  };
   while (is_digit(in.peek())) {
+    if (!whole.empty() && blank_before_next()) {
+      return blank_error();
+    }
     whole += static_cast<char>(in.peek());
     fits = fits && append_digit(value.mantissa, static_cast<unsigned>(in.peek() - '0'));
     ++in.at;
+  }
+  if (is_digit(in.peek(1)) && in.peek() == '.' && blank_before_next()) {
+    return blank_error();
   }
   if (in.peek() == '.' && is_digit(in.peek(1))) {
     const std::size_t dot = in.at;
@@ -105,12 +128,19 @@ Read<ExactDecimal> count(Cursor& in, std::string_view counted) {
       ++end;
     }
     const char32_t after = end < in.chars.size() ? in.chars[end].code : U'\0';
-    const bool could_be_hydrate = is_upper(after) || is_opening(after) || is_lower(after);
-    if (!leading && could_be_hydrate && whole.find_first_not_of('0') != std::string::npos) {
-      std::string digits;
-      for (std::size_t k = dot + 1; k < end; ++k) {
-        digits += static_cast<char>(in.chars[k].code);
-      }
+    std::string digits;
+    for (std::size_t k = dot + 1; k < end; ++k) {
+      digits += static_cast<char>(in.chars[k].code);
+    }
+    // The dot could be a hydrate's where a part could begin after its digits and those
+    // digits could be a hydrate's count: a whole number from 1 to 24 (the most water a
+    // hydrate is known to hold) without a leading 0, after a written count other than
+    // 0 or 1 (no one writes Li1 before a hydrate's dot). So Fe0.95O, Fe2.95O4 and
+    // Li1.2Mn0.8O2 are counts, and CuSO4.5H2O is refused.
+    const bool part_could_begin = is_upper(after) || is_opening(after) || is_lower(after);
+    const bool hydrate_count = digits.size() <= 2 && digits[0] != '0' && std::stoi(digits) <= 24;
+    const bool count_before = whole.find_first_not_of('0') != std::string::npos && whole != "1";
+    if (!leading && part_could_begin && hydrate_count && count_before) {
       return ReadError{in.chars[dot].column,
                        quoted(whole + "." + digits) + " could be a count of " + whole + "." +
                            digits + " or a count of " + whole +
@@ -120,9 +150,23 @@ Read<ExactDecimal> count(Cursor& in, std::string_view counted) {
     }
     ++in.at;
     while (is_digit(in.peek())) {
+      if (blank_before_next()) {
+        return blank_error();
+      }
       fits = fits && append_digit(value.mantissa, static_cast<unsigned>(in.peek() - '0'));
       ++value.scale;
       ++in.at;
+    }
+    // "CuSO4.5.5H2O": 4.5 and a hydrate of 5, or 4 and a hydrate of 5.5.
+    if (in.peek() == '.') {
+      std::string text;
+      for (std::size_t k = dot - whole.size(); k < in.at; ++k) {
+        text += in.chars[k].bytes;
+      }
+      return ReadError{in.chars[in.at].column,
+                       quoted(text + ".") + " has two dots: " + quoted(text) +
+                           " could be a count and the second dot a hydrate's, or the first "
+                           "dot a hydrate's: write the hydrate's dot as \"·\" or \"*\""};
     }
   }
   if (!fits || value.scale > 9) {
@@ -188,6 +232,31 @@ ReadError lowercase_symbol(const Cursor& in) {
   return {first.column, message};
 }
 
+// Why a group's items stopped before its closing bracket, at the character they stopped
+// at: a comma (a mineral's list of alternatives), a number where an element was to
+// come, or anything else that no item begins with.
+ReadError what_stops_a_group(const Cursor& in, const TextChar& opening) {
+  const TextChar& stop = in.chars[in.at];
+  const std::string closing = opening.code == '(' ? ")" : "]";
+  if (stop.code == ',') {
+    return {stop.column, quoted(stop.bytes) +
+                             " cannot stand in a formula: a list of alternatives such as "
+                             "(Mg,Fe) has no one molar mass; give the counts, as (Mg0.9Fe0.1)"};
+  }
+  if (is_digit(stop.code) && in.at > 0 && &in.chars[in.at - 1] == &opening) {
+    return {stop.column,
+            "a number where an element was to come: a charge is written after the "
+            "formula, as SO4^2- or SO4{2-}, and a count after what it counts"};
+  }
+  if (is_dot(stop.code)) {
+    return {opening.column, quoted(opening.bytes) + " is not closed before the dot at column " +
+                                std::to_string(stop.column) + ": write " + quoted(closing) +
+                                " before it"};
+  }
+  return {stop.column, quoted(stop.bytes) + " cannot stand in a formula, inside " +
+                           quoted(opening.bytes) + " at column " + std::to_string(opening.column)};
+}
+
 Read<Counts> items(Cursor& in, char32_t closing);
 
 // ( item+ ) count or [ item+ ] count, the cursor at the opening bracket.
@@ -208,7 +277,12 @@ Read<Counts> group(Cursor& in) {
   if (in.at_end()) {
     return ReadError{opening.column, quoted(opening.bytes) + " is not closed"};
   }
-  ++in.at;  // the matching bracket, which items() stopped at
+  const TextChar& stop = in.chars[in.at];
+  if (stop.code != closing_of(opening.code)) {
+    // items() stops at its closing bracket, or at what no item begins with.
+    return what_stops_a_group(in, opening);
+  }
+  ++in.at;
   const Counts& inside = std::get<Counts>(inner);
   if (inside.empty()) {
     return ReadError{opening.column,
@@ -278,11 +352,29 @@ Read<Counts> items(Cursor& in, char32_t closing) {
 // part := [count] item+, the count applying to the whole part.
 Read<Counts> part(Cursor& in) {
   const std::int32_t start = in.column();
+  const std::size_t first = in.at;
   Read<ExactDecimal> multiplier = ExactDecimal{1, 0};
   if (is_digit(in.peek())) {
     multiplier = count(in, {});
     if (const ReadError* error = error_in(multiplier)) {
       return *error;
+    }
+    // Before the first element, a number counts formula units ("13CO2", 13 of CO2)
+    // or is a mass number (carbon-13): a molar mass cannot tell which.
+    if (first == 0 && (is_upper(in.peek()) || is_opening(in.peek()))) {
+      std::string number;
+      for (std::size_t k = first; k < in.at; ++k) {
+        number += in.chars[k].bytes;
+      }
+      std::string rest;
+      for (std::size_t k = in.at; k < in.chars.size() && !is_dot(in.chars[k].code); ++k) {
+        rest += in.chars[k].bytes;
+      }
+      return ReadError{start, quoted(number + rest) + " begins with a number, which could count " +
+                                  number + (number == "1" ? " formula unit" : " formula units") +
+                                  " of " + rest +
+                                  " or be a mass number: give the formula of one unit, and an "
+                                  "isotope's molar mass as a number"};
     }
   }
   const Read<Counts> counted = items(in, U'\0');
@@ -334,18 +426,248 @@ Read<Counts> formula(Cursor& in) {
   }
 }
 
+// Superscript digits (¹²³...) as their value, or -1.
+int superscript_digit(char32_t c) {
+  switch (c) {
+    case U'\u2070':
+      return 0;
+    case U'\u00B9':
+      return 1;
+    case U'\u00B2':
+      return 2;
+    case U'\u00B3':
+      return 3;
+    default:
+      return c >= U'\u2074' && c <= U'\u2079' ? static_cast<int>(c - U'\u2074') + 4 : -1;
+  }
+}
+bool is_sign(char32_t c) { return c == '+' || c == '-'; }
+bool is_superscript_sign(char32_t c) { return c == U'\u207A' || c == U'\u207B'; }
+int sign_of(char32_t c) { return c == '+' || c == U'\u207A' ? 1 : -1; }
+
+// The charge written at the end of a formula, and where the formula before it ends.
+struct ChargeSuffix {
+  std::int32_t charge = 0;
+  std::size_t formula_end = 0;
+};
+
+std::string text_of(std::span<const TextChar> chars, std::size_t from, std::size_t to) {
+  std::string text;
+  for (std::size_t k = from; k < to; ++k) {
+    text += chars[k].bytes;
+  }
+  return text;
+}
+
+// The digits of chars[from, to), ASCII or subscript as read, as ASCII.
+std::string digits_of(std::span<const TextChar> chars, std::size_t from, std::size_t to) {
+  std::string digits;
+  for (std::size_t k = from; k < to; ++k) {
+    digits += static_cast<char>(chars[k].code);
+  }
+  return digits;
+}
+
+const char* const how_to_write_a_charge =
+    "write a charge after the formula as a sign with its number, as Na+, SO4^2-, SO4-2, "
+    "SO4{2-}, SO₄²⁻ or [Fe(CN)6]4-";
+
+// A charge's digits and signs, as the reader found them: `digits` (empty for 1) and a
+// run of `signs` signs alike.
+Read<std::int32_t> charge_value(const TextChar& at, std::string_view digits, int sign,
+                                std::size_t signs) {
+  if (!digits.empty() && signs > 1) {
+    return ReadError{at.column, "a charge with both a number and more than one sign: " +
+                                    std::string(how_to_write_a_charge)};
+  }
+  if (digits.size() > 2 || (!digits.empty() && digits[0] == '0')) {
+    return ReadError{at.column, "a charge of " + std::string(digits) +
+                                    " cannot be read: " + how_to_write_a_charge};
+  }
+  const std::int32_t size =
+      digits.empty() ? static_cast<std::int32_t>(signs) : std::stoi(std::string(digits));
+  if (size > 99) {
+    return ReadError{at.column, "a charge beyond 99"};
+  }
+  return sign * size;
+}
+
+// The charge of charge_value, with the formula ending at `formula_end`.
+Read<ChargeSuffix> suffix_of(const TextChar& at, std::string_view digits, int sign,
+                             std::size_t signs, std::size_t formula_end) {
+  const Read<std::int32_t> charge = charge_value(at, digits, sign, signs);
+  if (const ReadError* error = error_in(charge)) {
+    return *error;
+  }
+  return ChargeSuffix{std::get<std::int32_t>(charge), formula_end};
+}
+
+// Whether the character before `at` is a letter (an element's symbol).
+bool is_letter_before(std::span<const TextChar> chars, std::size_t at) {
+  return at > 0 && (is_upper(chars[at - 1].code) || is_lower(chars[at - 1].code));
+}
+
+// The element symbols in chars[0, end).
+std::size_t symbols_in(std::span<const TextChar> chars, std::size_t end) {
+  std::size_t symbols = 0;
+  for (std::size_t k = 0; k < end; ++k) {
+    symbols += is_upper(chars[k].code) ? 1U : 0U;
+  }
+  return symbols;
+}
+
+// Reads the charge at the end of `chars` (none where the formula does not end in one):
+// a run of signs ("Na+", "Fe+++"), a sign and a number ("SO4-2"), a caret ("SO4^2-",
+// "Na^+"), braces ("Fe{3+}"), superscripts ("SO₄²⁻"), or a number and a sign after "]"
+// ("[Fe(CN)6]4-"). A number and a sign after an element ("Fe3+", "SO42-") are a count
+// and a charge of one only where no other reading is near: one digit, and more than
+// one element ("NH4+", "HCO3-"); "Fe3+" could be Fe3 with a charge of 1+ or Fe with a
+// charge of 3+, and is refused.
+Read<ChargeSuffix> charge_suffix(std::span<const TextChar> chars) {
+  std::size_t end = chars.size();
+  const auto code = [&chars](std::size_t k) { return chars[k].code; };
+  if (end == 0) {
+    return ChargeSuffix{0, 0};
+  }
+  // Superscripts: digits, then signs alike.
+  if (is_superscript_sign(code(end - 1))) {
+    std::size_t k = end;
+    while (k > 0 && code(k - 1) == code(end - 1)) {
+      --k;
+    }
+    const std::size_t signs = end - k;
+    std::string digits;
+    std::size_t first = k;
+    while (first > 0 && superscript_digit(code(first - 1)) >= 0) {
+      --first;
+    }
+    for (std::size_t d = first; d < k; ++d) {
+      digits += static_cast<char>('0' + superscript_digit(code(d)));
+    }
+    return suffix_of(chars[first], digits, sign_of(code(end - 1)), signs, first);
+  }
+  // Braces: {2-}, {+3}, {+}.
+  if (code(end - 1) == '}') {
+    std::size_t open = end - 1;
+    while (open > 0 && code(open - 1) != '{') {
+      --open;
+    }
+    if (open == 0) {
+      return ReadError{chars[end - 1].column, "\"}\" closes no \"{\""};
+    }
+    const std::string inside = text_of(chars, open, end - 1);
+    std::string digits;
+    int sign = 0;
+    std::size_t signs = 0;
+    bool readable = !inside.empty();
+    for (const char c : inside) {
+      if (c >= '0' && c <= '9') {
+        readable = readable && (signs == 0 || digits.empty());
+        digits += c;
+      } else if (c == '+' || c == '-') {
+        const int here = c == '+' ? 1 : -1;
+        readable = readable && (sign == 0 || sign == here) && (digits.empty() || signs == 0);
+        sign = here;
+        ++signs;
+      } else {
+        readable = false;
+      }
+    }
+    if (!readable || sign == 0) {
+      return ReadError{chars[open - 1].column,
+                       quoted("{" + inside + "}") + " is not a charge: " + how_to_write_a_charge};
+    }
+    return suffix_of(chars[open - 1], digits, sign, signs, open - 1);
+  }
+  // A sign and a number at the end: "SO4-2", "Fe+3", "SO4^-2".
+  if (is_digit(code(end - 1))) {
+    std::size_t first = end;
+    while (first > 0 && is_digit(code(first - 1))) {
+      --first;
+    }
+    if (first == 0 || !is_sign(code(first - 1))) {
+      return ChargeSuffix{0, end};  // a count at the end, as in H2O
+    }
+    const std::size_t sign_at = first - 1;
+    const bool caret = sign_at > 0 && code(sign_at - 1) == '^';
+    return suffix_of(chars[sign_at], digits_of(chars, first, end), sign_of(code(sign_at)), 1,
+                     caret ? sign_at - 1 : sign_at);
+  }
+  if (!is_sign(code(end - 1))) {
+    return ChargeSuffix{0, end};
+  }
+  // A run of signs alike, and what stands before it.
+  std::size_t k = end;
+  while (k > 0 && code(k - 1) == code(end - 1)) {
+    --k;
+  }
+  const std::size_t signs = end - k;
+  const int sign = sign_of(code(end - 1));
+  if (k == 0) {
+    return ReadError{chars[0].column, "a charge with no formula before it"};
+  }
+  if (code(k - 1) == '^') {
+    return suffix_of(chars[k - 1], {}, sign, signs, k - 1);
+  }
+  if (!is_digit(code(k - 1))) {
+    return suffix_of(chars[k], {}, sign, signs, k);
+  }
+  // Digits before the signs.
+  std::size_t first = k;
+  while (first > 0 && is_digit(code(first - 1))) {
+    --first;
+  }
+  const std::string digits = digits_of(chars, first, k);
+  if (first > 0 && (code(first - 1) == '^' || code(first - 1) == ']')) {
+    return suffix_of(chars[first], digits, sign, signs, code(first - 1) == '^' ? first - 1 : first);
+  }
+  if (first > 0 && digits.size() == 1 && signs == 1 && is_letter_before(chars, first) &&
+      symbols_in(chars, first) > 1) {
+    return ChargeSuffix{sign, k};  // NH4+: the digit counts, the sign charges
+  }
+  const std::string before = text_of(chars, 0, first);
+  const std::string sign_text = text_of(chars, k, end);
+  const std::string last = digits.substr(digits.size() - 1);
+  const std::string count = digits.substr(0, digits.size() - 1);
+  return ReadError{chars[first].column, quoted(text_of(chars, 0, end)) + " could be " + before +
+                                            digits + " with a charge of " + std::to_string(signs) +
+                                            sign_text.substr(0, 1) + " or " + before + count +
+                                            " with a charge of " + last + sign_text.substr(0, 1) +
+                                            ": write the charge as " + before + count + "^" + last +
+                                            sign_text.substr(0, 1) + " or " + before + count + "{" +
+                                            last + sign_text.substr(0, 1) + "}"};
+}
+
 }  // namespace
 
 FormulaReading read_formula(std::string_view text) {
-  const DecodedText decoded = decode_utf8_without_blanks(text);
+  DecodedText decoded = decode_utf8_without_blanks(text);
+  // Subscript digits (H₂O) are counts as digits are; the text quoted keeps them.
+  for (TextChar& c : decoded.chars) {
+    if (c.code >= U'\u2080' && c.code <= U'\u2089') {
+      c.code = U'0' + (c.code - U'\u2080');
+    }
+  }
   Read<Counts> read = ReadError{0, "the formula is empty"};
   if (decoded.invalid_column != 0) {
     read = ReadError{decoded.invalid_column, "the formula is not valid UTF-8 text"};
-  } else if (!decoded.chars.empty()) {
-    Cursor in{decoded.chars, decoded.columns};
-    read = formula(in);
+  }
+  std::int32_t charge = 0;
+  if (decoded.invalid_column == 0 && !decoded.chars.empty()) {
+    const Read<ChargeSuffix> suffix = charge_suffix(decoded.chars);
+    if (const ReadError* error = error_in(suffix)) {
+      read = *error;
+    } else {
+      const ChargeSuffix& found = std::get<ChargeSuffix>(suffix);
+      charge = found.charge;
+      Cursor in{std::span<const TextChar>(decoded.chars).first(found.formula_end), decoded.columns};
+      read = found.formula_end == 0 ? Read<Counts>(ReadError{decoded.chars[0].column,
+                                                             "a charge with no formula before it"})
+                                    : formula(in);
+    }
   }
   FormulaReading reading;
+  reading.charge = charge;
   if (const ReadError* error = error_in(read)) {
     reading.error = error->column == 0
                         ? error->message
@@ -369,6 +691,18 @@ std::optional<ExactDecimal> formula_weight(const FormulaReading& reading) {
     total = *sum;
   }
   return total;
+}
+
+std::optional<double> formula_molar_mass(const FormulaReading& reading) {
+  const std::optional<ExactDecimal> weight = formula_weight(reading);
+  if (!weight) {
+    return std::nullopt;
+  }
+  if (reading.charge == 0) {
+    return nearest_double(*weight);
+  }
+  return nearest_double_less(*weight, reading.charge, electron_relative_atomic_mass,
+                             molar_mass_constant);
 }
 
 }  // namespace mixcal

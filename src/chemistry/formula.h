@@ -25,6 +25,7 @@ struct FormulaReading {
   std::vector<ElementCount> elements;  // in order of first appearance, counts summed
   std::string error;                   // "column 3: ...", empty when the formula was read
   std::int32_t column = 0;             // where the error is (from 1; 0 for the whole formula)
+  std::int32_t charge = 0;             // of an ion, in elementary charges (NH4+: 1)
 };
 
 FormulaReading read_formula(std::string_view formula);
@@ -32,5 +33,10 @@ FormulaReading read_formula(std::string_view formula);
 // The exact sum of count x standard atomic weight over the elements of a formula read
 // without error; empty when it exceeds what is held exactly (absurdly large counts).
 std::optional<ExactDecimal> formula_weight(const FormulaReading& reading);
+
+// The formula's molar mass: its weight less its charge times the electron's molar mass
+// (data/electron_mass.txt), exact until it is rounded once; empty where it exceeds what
+// is held exactly.
+std::optional<double> formula_molar_mass(const FormulaReading& reading);
 
 }  // namespace mixcal

@@ -22,6 +22,14 @@ std::size_t sequence_length(unsigned char lead) {
 
 }  // namespace
 
+bool is_blank(char32_t code) {
+  // Spaces, tabs, and the spaces text pasted from documents carries: no-break (U+00A0),
+  // the fixed-width spaces U+2000 to U+200A (thin and hair among them), narrow no-break
+  // (U+202F) and medium mathematical (U+205F).
+  return code == ' ' || code == '\t' || code == 0x00A0 || (code >= 0x2000 && code <= 0x200A) ||
+         code == 0x202F || code == 0x205F;
+}
+
 DecodedText decode_utf8_without_blanks(std::string_view text) {
   DecodedText decoded;
   std::size_t i = 0;
@@ -42,7 +50,14 @@ DecodedText decode_utf8_without_blanks(std::string_view text) {
       }
       code = (code << 6) | static_cast<char32_t>(next & 0x3Fu);
     }
-    if (code != ' ' && code != '\t') {
+    // An overlong form ("\xC0\xB7" for "7"), a surrogate or a code beyond Unicode's is
+    // not UTF-8: taking it for the character it spells would let bytes pass for digits.
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+      decoded.invalid_column = decoded.columns;
+      return decoded;
+    }
+    if (!is_blank(code)) {
       decoded.chars.push_back({code, decoded.columns, text.substr(i, length)});
     }
     i += length;

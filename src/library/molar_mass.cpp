@@ -16,12 +16,13 @@ FormulaMass molar_mass(std::string_view formula) {
     result.column = reading.column;
     return result;
   }
-  const std::optional<ExactDecimal> total = formula_weight(reading);
+  const std::optional<double> total = formula_molar_mass(reading);
   if (!total) {
     result.error = "the counts are too large to add up exactly";
     return result;
   }
-  result.molar_mass = nearest_double(*total);
+  result.molar_mass = *total;
+  result.charge = reading.charge;
   for (const ElementCount& counted : reading.elements) {
     const double mass = nearest_double(*times(counted.count, counted.element->standard_weight()));
     result.composition.push_back({std::string(counted.element->symbol),

@@ -18,19 +18,27 @@ TEST(MolarMass, IsTheExactSumOfTheTablesWeightsRoundedOnce) {
     const char* exact;  // by hand
   };
   const Case cases[] = {
-      {"H2O", "18.015"},                 // 2(1.0080) + 15.999
-      {"C2H5OH", "46.069"},              // 2(12.011) + 6(1.0080) + 15.999
-      {"C6H12O6", "180.156"},            // 72.066 + 12.096 + 95.994
-      {"CuSO4·5H2O", "249.677"},         // 63.546 + 32.06 + 9(15.999) + 10(1.0080)
+      {"H2O", "18.015"},          // 2(1.0080) + 15.999
+      {"C2H5OH", "46.069"},       // 2(12.011) + 6(1.0080) + 15.999
+      {"C6H12O6", "180.156"},     // 72.066 + 12.096 + 95.994
+      {"CuSO4·5H2O", "249.677"},  // 63.546 + 32.06 + 9(15.999) + 10(1.0080)
       {"CuSO4*5H2O", "249.677"},
-      {"CuSO4 ⋅ 5 H2O", "249.677"},      // another dot, and blanks
-      {"Na2CO3·10H2O", "286.138"},       // 45.98 + 12.011 + 13(15.999) + 20(1.0080)
-      {"Ca3(PO4)2", "310.174"},          // 120.234 + 61.948 + 127.992
-      {"K4[Fe(CN)6]", "368.345"},        // 156.392 + 55.845 + 72.066 + 84.042
-      {"Fe0.95O", "69.05175"},           // 0.95(55.845) + 15.999
-      {"CuSO4·0.5H2O", "168.6095"},      // 159.602 + 0.5(18.015)
-      {"LiCl.H2O", "60.405"},            // 6.94 + 35.45 + 18.015: a dot after a letter
-      {"(Li1.2)(Mn0.8)O2", "84.2764"},   // 8.328 + 43.9504 + 31.998
+      {"CuSO4 ⋅ 5 H2O", "249.677"},           // another dot, and blanks
+      {"Na2CO3·10H2O", "286.138"},            // 45.98 + 12.011 + 13(15.999) + 20(1.0080)
+      {"Ca3(PO4)2", "310.174"},               // 120.234 + 61.948 + 127.992
+      {"K4[Fe(CN)6]", "368.345"},             // 156.392 + 55.845 + 72.066 + 84.042
+      {"Fe0.95O", "69.05175"},                // 0.95(55.845) + 15.999
+      {"CuSO4·0.5H2O", "168.6095"},           // 159.602 + 0.5(18.015)
+      {"LiCl.H2O", "60.405"},                 // 6.94 + 35.45 + 18.015: a dot after a letter
+      {"(Li1.2)(Mn0.8)O2", "84.2764"},        // 8.328 + 43.9504 + 31.998
+      {"Li1.2Mn0.8O2", "84.2764"},            // the same: no hydrate's count after Li1
+      {"Li1.2Ni0.2Mn0.6O2", "85.0274"},       // 8.328 + 11.7386 + 32.9628 + 31.998
+      {"La1.85Sr0.15CuO4", "397.6685"},       // 256.9835 + 13.143 + 63.546 + 63.996
+      {"Fe2.95O4", "228.73875"},              // 164.74275 + 63.996: 95 is no hydrate's count
+      {"H₂O", "18.015"},                      // subscript digits
+      {"CuSO₄•5H₂O", "249.677"},              // and a bullet for the dot
+      {"CuSO4∙5H2O", "249.677"},              // the bullet operator
+      {"CuSO4\u00A0·\u20095H2O", "249.677"},  // no-break and thin spaces
       {"Co", "58.933"},
       {"CO", "28.010"},
       {"((((((((((((((((((((((((((((((((H))))))))))))))))))))))))))))))))", "1.0080"},  // 32 deep
@@ -42,6 +50,41 @@ TEST(MolarMass, IsTheExactSumOfTheTablesWeightsRoundedOnce) {
   }
   // Not the sum of rounded doubles: 0.1 + 0.2 style errors would show here.
   EXPECT_EQ(molar_mass("H2O").molar_mass, 18.015);
+}
+
+// An ion's molar mass is its atoms' sum less its charge times the electron's molar mass,
+// 5.48579909065e-4 x 0.99999999965 = 0.00054857990887299703182725 g/mol (CODATA 2018),
+// summed by hand; every way of writing the charge gives the same.
+TEST(MolarMass, OfAnIonTakesItsElectronsIntoAccount) {
+  struct Case {
+    const char* formula;
+    std::int32_t charge;
+    const char* exact;
+  };
+  const Case cases[] = {
+      {"Na+", 1, "22.98945142009112700296817275"},  // 22.990 - e
+      {"Na^+", 1, "22.98945142009112700296817275"},
+      {"Cl-", -1, "35.45054857990887299703182725"},  // 35.45 + e
+      {"NH4+", 1, "18.03845142009112700296817275"},  // 18.039 - e
+      {"HCO3-", -1, "61.01654857990887299703182725"},
+      {"SO4^2-", -2, "96.0570971598177459940636545"},  // 96.056 + 2e
+      {"SO4-2", -2, "96.0570971598177459940636545"},
+      {"SO4{2-}", -2, "96.0570971598177459940636545"},
+      {"SO₄²⁻", -2, "96.0570971598177459940636545"},
+      {"Fe{3+}", 3, "55.84335426027338100890451825"},  // 55.845 - 3e
+      {"Fe+++", 3, "55.84335426027338100890451825"},
+      {"Fe+3", 3, "55.84335426027338100890451825"},
+      {"Fe^3+", 3, "55.84335426027338100890451825"},
+      {"[Fe(CN)6]4-", -4, "211.955194319635491988127309"},   // 211.953 + 4e
+      {"[Cu(NH3)4]2+", 2, "131.6689028401822540059363455"},  // 131.670 - 2e
+  };
+  for (const Case& c : cases) {
+    const FormulaMass mass = molar_mass(c.formula);
+    ASSERT_TRUE(mass.ok()) << c.formula << ": " << mass.error;
+    EXPECT_EQ(mass.molar_mass, std::strtod(c.exact, nullptr)) << c.formula;
+    EXPECT_EQ(mass.charge, c.charge) << c.formula;
+  }
+  EXPECT_EQ(molar_mass("H2O").charge, 0);
 }
 
 TEST(MolarMass, GivesTheCompositionByElement) {
@@ -91,6 +134,54 @@ TEST(MolarMass, SaysWhatCannotBeReadAndWhere) {
        "column 1: \"Po\" has no standard atomic weight (no stable isotope with a terrestrial "
        "composition): give its molar mass as a number"},
       {"Ca3(PO4", 4, "column 4: \"(\" is not closed"},
+      {"[CuSO4·5H2O", 1,
+       "column 1: \"[\" is not closed before the dot at column 7: write \"]\" before it"},
+      {"K4[Fe(CN)6·3H2O", 3,
+       "column 3: \"[\" is not closed before the dot at column 11: write \"]\" before it"},
+      {"(NH4+2", 1, "column 1: \"(\" is not closed"},
+      {"(SO4^2", 5, "column 5: \"^\" cannot stand in a formula, inside \"(\" at column 1"},
+      {"(Mg,Fe)2SiO4", 4,
+       "column 4: \",\" cannot stand in a formula: a list of alternatives such as (Mg,Fe) has "
+       "no one molar mass; give the counts, as (Mg0.9Fe0.1)"},
+      {"SO4(2-)", 5,
+       "column 5: a number where an element was to come: a charge is written after the "
+       "formula, as SO4^2- or SO4{2-}, and a count after what it counts"},
+      {"H[2]2O", 3,
+       "column 3: a number where an element was to come: a charge is written after the "
+       "formula, as SO4^2- or SO4{2-}, and a count after what it counts"},
+      {"CuSO4 5H2O", 7,
+       "column 7: a blank between \"4\" and \"5\" inside a count: write a count without "
+       "blanks, and a hydrate's count after a dot, as CuSO4·5H2O"},
+      {"Na2CO3 10H2O", 8,
+       "column 8: a blank between \"3\" and \"1\" inside a count: write a count without "
+       "blanks, and a hydrate's count after a dot, as CuSO4·5H2O"},
+      {"CuSO4.5.5H2O", 8,
+       "column 8: \"4.5.\" has two dots: \"4.5\" could be a count and the second dot a "
+       "hydrate's, or the first dot a hydrate's: write the hydrate's dot as \"·\" or \"*\""},
+      {"Na2CO3.10.5H2O", 10,
+       "column 10: \"3.10.\" has two dots: \"3.10\" could be a count and the second dot a "
+       "hydrate's, or the first dot a hydrate's: write the hydrate's dot as \"·\" or \"*\""},
+      {"C1.5.5H", 5,
+       "column 5: \"1.5.\" has two dots: \"1.5\" could be a count and the second dot a "
+       "hydrate's, or the first dot a hydrate's: write the hydrate's dot as \"·\" or \"*\""},
+      {"13CO2", 1,
+       "column 1: \"13CO2\" begins with a number, which could count 13 formula units of CO2 "
+       "or be a mass number: give the formula of one unit, and an isotope's molar mass as a "
+       "number"},
+      {"235UF6", 1,
+       "column 1: \"235UF6\" begins with a number, which could count 235 formula units of UF6 "
+       "or be a mass number: give the formula of one unit, and an isotope's molar mass as a "
+       "number"},
+      {"Fe3+", 3,
+       "column 3: \"Fe3+\" could be Fe3 with a charge of 1+ or Fe with a charge of 3+: write "
+       "the charge as Fe^3+ or Fe{3+}"},
+      {"SO42-", 3,
+       "column 3: \"SO42-\" could be SO42 with a charge of 1- or SO4 with a charge of 2-: "
+       "write the charge as SO4^2- or SO4{2-}"},
+      {"SO4{x}", 4,
+       "column 4: \"{x}\" is not a charge: write a charge after the formula as a sign with "
+       "its number, as Na+, SO4^2-, SO4-2, SO4{2-}, SO₄²⁻ or [Fe(CN)6]4-"},
+      {"{2-}", 1, "column 1: a charge with no formula before it"},
       {"Ca3PO4)2", 7, "column 7: \")\" closes no bracket"},
       {"K4[Fe(CN)6)", 11, "column 11: \")\" where \"]\" was to close"},
       {"()", 1, "column 1: \"()\" holds nothing"},
@@ -99,15 +190,16 @@ TEST(MolarMass, SaysWhatCannotBeReadAndWhere) {
       {"H2O·", 4, "column 4: \"·\" has nothing after it"},
       {"·H2O", 1, "column 1: a dot with nothing before it"},
       {"5", 1, "column 1: a count with nothing to count"},
-      {"H2O-", 4, "column 4: \"-\" cannot stand in a formula"},
+      {"H2O$", 4, "column 4: \"$\" cannot stand in a formula"},
       {"CuSO4.5H2O", 6,
        "column 6: \"4.5\" could be a count of 4.5 or a count of 4 and a hydrate's dot: write "
        "the dot as \"·\" or \"*\", or the count in brackets with what it counts: (O4.5)"},
-      {"Li1.2Mn0.8O2", 4,
-       "column 4: \"1.2\" could be a count of 1.2 or a count of 1 and a hydrate's dot: write "
-       "the dot as \"·\" or \"*\", or the count in brackets with what it counts: (Li1.2)"},
+      {"Fe2.5O3", 4,
+       "column 4: \"2.5\" could be a count of 2.5 or a count of 2 and a hydrate's dot: write "
+       "the dot as \"·\" or \"*\", or the count in brackets with what it counts: (Fe2.5)"},
       {"H99999999999999999999", 2, "column 2: a count with more digits than can be held exactly"},
       {"H2\xff", 3, "column 3: the formula is not valid UTF-8 text"},
+      {"SO4-\xC0\xB2", 5, "column 5: the formula is not valid UTF-8 text"},  // "2", overlong
       {"(((((((((((((((((((((((((((((((((H)))))))))))))))))))))))))))))))))", 33,
        "column 33: brackets nested more than 32 deep"},
   };
