@@ -1,35 +1,46 @@
+# A decimal of at most four decimals as an integer number of 10^-4 (every abridged weight
+# and uncertainty has at most four), into `result`.
+function(mixcal_ten_thousandths decimal symbol result)
+  string(REGEX MATCH "^([0-9]+)\\.?([0-9]*)$" _ "${decimal}")
+  set(whole ${CMAKE_MATCH_1})
+  set(decimals ${CMAKE_MATCH_2})
+  string(LENGTH "${decimals}" places)
+  if(places GREATER 4)
+    message(FATAL_ERROR "data/atomic_weights.txt: ${symbol} has more than four decimals")
+  endif()
+  while(places LESS 4)
+    string(APPEND decimals 0)
+    math(EXPR places "${places} + 1")
+  endwhile()
+  string(REGEX REPLACE "^0+([0-9])" "\\1" units "${whole}${decimals}")
+  set(${result} ${units} PARENT_SCOPE)
+endfunction()
+
 # The table of atomic weights compiled into the library, made from data/atomic_weights.txt
-# at configuration: each weight as an exact integer in units of 10^-4 g/mol (every
-# abridged weight has at most four decimals), 0 for an element without one.
+# at configuration: each weight and its uncertainty as exact integers in units of 10^-4
+# g/mol, 0 for an element without a weight.
 function(mixcal_generate_atomic_weights output)
   set(source ${PROJECT_SOURCE_DIR}/data/atomic_weights.txt)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(STRINGS ${source} lines REGEX "^[0-9]")
   set(entries "")
   foreach(line IN LISTS lines)
-    if(NOT line MATCHES "^([0-9]+) ([A-Z][a-z]?) (-|[0-9]+(\\.[0-9]+)?)$")
+    if(line MATCHES "^([0-9]+) ([A-Z][a-z]?) -$")
+      string(APPEND entries
+             "    {\"${CMAKE_MATCH_2}\", ${CMAKE_MATCH_1}, 0U, \"-\", 0U, \"-\"},\n")
+      continue()
+    endif()
+    if(NOT line MATCHES "^([0-9]+) ([A-Z][a-z]?) ([0-9]+(\\.[0-9]+)?) ([0-9]+(\\.[0-9]+)?)$")
       message(FATAL_ERROR "data/atomic_weights.txt: cannot read \"${line}\"")
     endif()
     set(number ${CMAKE_MATCH_1})
     set(symbol ${CMAKE_MATCH_2})
     set(weight ${CMAKE_MATCH_3})
-    if(weight STREQUAL "-")
-      set(units 0)
-    else()
-      string(REGEX MATCH "^([0-9]+)\\.?([0-9]*)$" _ "${weight}")
-      set(whole ${CMAKE_MATCH_1})
-      set(decimals ${CMAKE_MATCH_2})
-      string(LENGTH "${decimals}" places)
-      if(places GREATER 4)
-        message(FATAL_ERROR "data/atomic_weights.txt: ${symbol} has more than four decimals")
-      endif()
-      while(places LESS 4)
-        string(APPEND decimals 0)
-        math(EXPR places "${places} + 1")
-      endwhile()
-      string(REGEX REPLACE "^0+([0-9])" "\\1" units "${whole}${decimals}")
-    endif()
-    string(APPEND entries "    {\"${symbol}\", ${number}, ${units}U, \"${weight}\"},\n")
+    set(uncertainty ${CMAKE_MATCH_5})
+    mixcal_ten_thousandths("${weight}" ${symbol} units)
+    mixcal_ten_thousandths("${uncertainty}" ${symbol} uncertainty_units)
+    string(APPEND entries "    {\"${symbol}\", ${number}, ${units}U, \"${weight}\", "
+                          "${uncertainty_units}U, \"${uncertainty}\"},\n")
   endforeach()
   file(CONFIGURE OUTPUT ${output} CONTENT
 "// Generated from data/atomic_weights.txt by cmake/AtomicWeights.cmake.

@@ -138,7 +138,7 @@ def molar_mass(
     formula: Union[list[str], tuple[str, ...], npt.NDArray[np.str_], npt.NDArray[np.object_]]
 ) -> npt.NDArray[np.float64]:
     """The molar mass (g/mol) of a formula, or of each of many, from IUPAC's standard
-    atomic weights (2021)."""
+    atomic weights (CIAAW's abridged table, as revised in 2024)."""
 
 def composition(formula: str) -> list[tuple[str, float, float]]:
     """(symbol, atoms per formula unit, mass fraction) for each element of a formula."""

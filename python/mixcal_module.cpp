@@ -559,8 +559,8 @@ PYBIND11_MODULE(mixcal, module) {
       py::arg("formula"),
       "molar_mass(formula) -> float\n"
       "molar_mass(formulas) -> numpy.ndarray\n\n"
-      "The molar mass (g/mol) of a formula from IUPAC's standard atomic weights of 2021,\n"
-      "abridged to five significant figures: the exact sum of count x weight, rounded once\n"
+      "The molar mass (g/mol) of a formula from IUPAC's standard atomic weights (CIAAW's\n"
+      "abridged table as revised in 2024): the exact sum of count x weight, rounded once\n"
       "(\"H2O\" gives the double nearest 18.015). Symbols with integer or decimal counts\n"
       "(\"Fe0.95O\"), groups in ( ) and [ ] (\"Ca3(PO4)2\"), hydrate parts after \"·\",\n"
       "\"⋅\", \"•\", \".\" or \"*\" (\"CuSO4·5H2O\"), subscript digits (\"H₂O\"), and a charge\n"

@@ -127,8 +127,8 @@ struct ElementShare {
   double mass_fraction = 0;  // of the formula's molar mass
 };
 
-// A formula's molar mass from the standard atomic weights (IUPAC 2021, abridged to five
-// significant figures), or why it cannot be read.
+// A formula's molar mass from the standard atomic weights (CIAAW's abridged table of five
+// significant figures, as revised in 2024), or why it cannot be read.
 struct FormulaMass {
   double molar_mass = 0;  // g/mol: the exact sum of count x weight, rounded once to double
   std::vector<ElementShare> composition;  // in order of first appearance

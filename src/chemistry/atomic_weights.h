@@ -1,7 +1,8 @@
 #pragma once
 
 // The elements and their standard atomic weights, as data/atomic_weights.txt gives them
-// (IUPAC's abridged table of 2021, five significant figures).
+// (CIAAW's abridged table, five significant figures, as revised in 2024), with the
+// uncertainty of each.
 
 #include <cstdint>
 #include <span>
@@ -16,6 +17,8 @@ struct Element {
   std::int32_t number;
   std::uint64_t weight_units;  // the weight in units of 10^-4 g/mol; 0: none
   std::string_view weight;     // as the table gives it, "-" for none
+  std::uint64_t uncertainty_units;  // the table's +- in units of 10^-4 g/mol; 0: none
+  std::string_view uncertainty;     // as the table gives it, "-" for none
 
   bool has_standard_weight() const { return weight_units != 0; }
   ExactDecimal standard_weight() const { return {weight_units, 4}; }

@@ -39,6 +39,7 @@ TEST(MolarMass, IsTheExactSumOfTheTablesWeightsRoundedOnce) {
       {"CuSO₄•5H₂O", "249.677"},              // and a bullet for the dot
       {"CuSO4∙5H2O", "249.677"},              // the bullet operator
       {"CuSO4\u00A0·\u20095H2O", "249.677"},  // no-break and thin spaces
+      {"ZrO2", "123.220"},               // 91.222 + 31.998: zirconium as revised in 2024
       {"Co", "58.933"},
       {"CO", "28.010"},
       {"((((((((((((((((((((((((((((((((H))))))))))))))))))))))))))))))))", "1.0080"},  // 32 deep
