@@ -81,3 +81,28 @@ inline constexpr ExactDecimal molar_mass_constant{@constant_mantissa@U, @constan
 }  // namespace mixcal
 " @ONLY)
 endfunction()
+
+# The nuclides' measured atomic masses, from data/nuclide_masses.txt, each as an exact
+# decimal in u (mantissa and scale) for the formula reader's isotopes.
+function(mixcal_generate_nuclide_masses output)
+  set(source ${PROJECT_SOURCE_DIR}/data/nuclide_masses.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(STRINGS ${source} lines REGEX "^[0-9]")
+  set(entries "")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^([0-9]+) ([0-9]+) ([A-Z][a-z]?) ([0-9]+)\\.([0-9]+)$")
+      message(FATAL_ERROR "data/nuclide_masses.txt: cannot read \"${line}\"")
+    endif()
+    set(number ${CMAKE_MATCH_1})
+    set(mass_number ${CMAKE_MATCH_2})
+    set(symbol ${CMAKE_MATCH_3})
+    set(digits "${CMAKE_MATCH_4}${CMAKE_MATCH_5}")
+    string(LENGTH "${CMAKE_MATCH_5}" places)
+    math(EXPR scale "${places} + 6")
+    string(REGEX REPLACE "^0+([0-9])" "\\1" mantissa "${digits}")
+    string(APPEND entries "    {${number}, ${mass_number}, ${mantissa}U, ${scale}},  // ${symbol}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${output} CONTENT
+"// Generated from data/nuclide_masses.txt by cmake/AtomicWeights.cmake.
+@entries@" @ONLY)
+endfunction()

@@ -141,9 +141,11 @@ struct FormulaMass {
 // Reads a formula: element symbols with integer or decimal counts ("Fe0.95O"), groups
 // in ( ) and [ ] with counts ("Ca3(PO4)2"), hydrate and adduct parts joined by "·",
 // "⋅", "•", "∙", "." or "*" with a leading count ("CuSO4·5H2O"), subscript digits
-// ("H₂O"), and a charge at the end ("Na+", "SO4^2-", "SO4-2", "SO4{2-}", "SO₄²⁻",
-// "[Fe(CN)6]4-"), whose electrons the molar mass takes into account; blanks are
-// ignored between symbols. An unknown symbol, a symbol in small letters, an element
+// ("H₂O"), isotopes ("D2O", "[13C]O2", "¹³CO2": the nuclide's measured mass from the
+// Atomic Mass Evaluation 2020), and a charge at the end ("Na+", "SO4^2-", "SO4-2",
+// "SO4{2-}", "SO₄²⁻", "[Fe(CN)6]4-"), whose electrons the molar mass takes into
+// account; blanks are ignored between symbols. A nuclide shows in the composition as
+// "[13C]". An unknown symbol, a symbol in small letters, an element
 // without a standard atomic weight (Tc, Pm, Po...), an unbalanced bracket, a count of
 // 0, a blank inside a count, a number before the first element ("13CO2"), a number and
 // a sign that could be a count or a charge ("Fe3+"), and a "." that could be a decimal

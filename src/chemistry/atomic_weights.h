@@ -15,8 +15,8 @@ namespace mixcal {
 struct Element {
   std::string_view symbol;
   std::int32_t number;
-  std::uint64_t weight_units;  // the weight in units of 10^-4 g/mol; 0: none
-  std::string_view weight;     // as the table gives it, "-" for none
+  std::uint64_t weight_units;       // the weight in units of 10^-4 g/mol; 0: none
+  std::string_view weight;          // as the table gives it, "-" for none
   std::uint64_t uncertainty_units;  // the table's +- in units of 10^-4 g/mol; 0: none
   std::string_view uncertainty;     // as the table gives it, "-" for none
 

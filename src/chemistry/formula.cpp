@@ -61,9 +61,10 @@ struct Cursor {
 // Each bracket is a call deeper: a bound keeps any text from exhausting the stack.
 constexpr int max_depth = 32;
 
-std::optional<ReadError> add(Counts& counts, const Element* element, ExactDecimal count) {
+std::optional<ReadError> add(Counts& counts, const Element* element, ExactDecimal count,
+                             std::int32_t mass_number = 0, ExactDecimal nuclide_mass = {}) {
   for (ElementCount& known : counts) {
-    if (known.element == element) {
+    if (known.element == element && known.mass_number == mass_number) {
       const std::optional<ExactDecimal> sum = plus(known.count, count);
       if (!sum) {
         return ReadError{0, "the counts are too large to add up exactly"};
@@ -72,7 +73,7 @@ std::optional<ReadError> add(Counts& counts, const Element* element, ExactDecima
       return std::nullopt;
     }
   }
-  counts.push_back({element, count});
+  counts.push_back({element, count, mass_number, nuclide_mass});
   return std::nullopt;
 }
 
@@ -82,7 +83,8 @@ std::optional<ReadError> add_all(Counts& counts, const Counts& more, ExactDecima
     if (!product) {
       return ReadError{0, "the counts are too large to multiply exactly"};
     }
-    if (std::optional<ReadError> error = add(counts, part.element, *product)) {
+    if (std::optional<ReadError> error =
+            add(counts, part.element, *product, part.mass_number, part.nuclide_mass)) {
       return error;
     }
   }
@@ -183,26 +185,117 @@ Read<ExactDecimal> optional_count(Cursor& in, std::string_view counted) {
   return is_digit(in.peek()) ? count(in, counted) : Read<ExactDecimal>(ExactDecimal{1, 0});
 }
 
-// An element's symbol: a capital and, if one follows, a small letter.
-Read<const Element*> symbol(Cursor& in) {
-  const TextChar& first = in.chars[in.at];
-  std::string text(first.bytes);
+// What a symbol names: an element, or one of its nuclides (a mass number not 0).
+struct Atom {
+  const Element* element = nullptr;
+  std::int32_t mass_number = 0;
+  ExactDecimal mass{};
+};
+
+std::string atom_text(const Element* element, std::int32_t mass_number) {
+  if (mass_number == 0) {
+    return std::string(element->symbol);
+  }
+  return "[" + std::to_string(mass_number) + std::string(element->symbol) + "]";
+}
+
+const char* const how_to_write_a_nuclide =
+    "write a nuclide with its mass number in brackets before its symbol, as [13C] or "
+    "[18O], or in superscript digits, as \u00B9\u00B3C; D and T are [2H] and [3H]";
+
+int superscript_digit(char32_t c);
+
+// The element `text` names, at `column`, or why it names none.
+Read<const Element*> element_named(const std::string& text, std::int32_t column) {
+  const Element* element = element_with_symbol(text);
+  if (element == nullptr) {
+    return ReadError{column, quoted(text) + " is not an element's symbol"};
+  }
+  return element;
+}
+
+// The nuclide of mass number `mass_number` of the element `text`, at `column`.
+Read<Atom> nuclide_named(const std::string& text, std::int32_t mass_number, std::int32_t column) {
+  const Read<const Element*> element = element_named(text, column);
+  if (const ReadError* error = error_in(element)) {
+    return *error;
+  }
+  const Element* found = std::get<const Element*>(element);
+  const std::optional<Nuclide> nuclide = nuclide_of(found->number, mass_number);
+  if (!nuclide) {
+    return ReadError{column, quoted("[" + std::to_string(mass_number) + text + "]") +
+                                 " is not a nuclide whose mass the Atomic Mass Evaluation 2020 "
+                                 "gives as measured: give its molar mass as a number"};
+  }
+  return Atom{found, mass_number, nuclide->mass};
+}
+
+// The letters of a symbol at the cursor: a capital and, if one follows, a small letter.
+std::string symbol_letters(Cursor& in) {
+  std::string text(in.chars[in.at].bytes);
   ++in.at;
   if (is_lower(in.peek())) {
     text += static_cast<char>(in.peek());
     ++in.at;
   }
-  const Element* element = element_with_symbol(text);
-  if (element == nullptr) {
-    return ReadError{first.column, quoted(text) + " is not an element's symbol"};
+  return text;
+}
+
+// An element's symbol, or D or T for hydrogen's heavy isotopes.
+Read<Atom> symbol(Cursor& in) {
+  const TextChar& first = in.chars[in.at];
+  const std::string text = symbol_letters(in);
+  if (text == "D" || text == "T") {
+    return nuclide_named("H", text == "D" ? 2 : 3, first.column);
   }
-  if (!element->has_standard_weight()) {
+  const Read<const Element*> element = element_named(text, first.column);
+  if (const ReadError* error = error_in(element)) {
+    return *error;
+  }
+  if (!std::get<const Element*>(element)->has_standard_weight()) {
     return ReadError{first.column, quoted(text) +
                                        " has no standard atomic weight (no stable isotope with "
                                        "a terrestrial composition): give its molar mass as a "
-                                       "number"};
+                                       "number, or name a nuclide by its mass number, as "
+                                       "[99Tc]"};
   }
-  return element;
+  return Atom{std::get<const Element*>(element), 0, {}};
+}
+
+// A nuclide written [13C] (the cursor at the bracket) or ¹³C (at the first superscript
+// digit).
+Read<Atom> nuclide(Cursor& in) {
+  const TextChar& first = in.chars[in.at];
+  const bool bracketed = first.code == '[';
+  if (bracketed) {
+    ++in.at;
+  }
+  std::int32_t mass_number = 0;
+  std::size_t digits = 0;
+  while (!in.at_end() && digits < 4) {
+    const int digit = bracketed ? (is_digit(in.peek()) ? static_cast<int>(in.peek() - '0') : -1)
+                                : superscript_digit(in.peek());
+    if (digit < 0) {
+      break;
+    }
+    mass_number = mass_number * 10 + digit;
+    ++digits;
+    ++in.at;
+  }
+  if (!is_upper(in.peek())) {
+    return ReadError{first.column,
+                     "a mass number without its element: " + std::string(how_to_write_a_nuclide)};
+  }
+  const std::int32_t symbol_column = in.chars[in.at].column;
+  const std::string text = symbol_letters(in);
+  if (bracketed) {
+    if (in.peek() != ']') {
+      return ReadError{first.column, quoted("[" + std::to_string(mass_number) + text) +
+                                         " is not closed: " + how_to_write_a_nuclide};
+    }
+    ++in.at;
+  }
+  return nuclide_named(text, mass_number, bracketed ? first.column : symbol_column);
 }
 
 // A symbol typed in small letters: "co" could be "Co" or "CO", and is neither.
@@ -310,18 +403,22 @@ Read<Counts> items(Cursor& in, char32_t closing) {
   Counts counts;
   while (!in.at_end()) {
     const TextChar& c = in.chars[in.at];
-    if (is_upper(c.code)) {
-      const Read<const Element*> element = symbol(in);
-      if (const ReadError* error = error_in(element)) {
+    const bool names_nuclide =
+        (c.code == '[' && is_digit(in.peek(1))) || superscript_digit(c.code) >= 0;
+    if (is_upper(c.code) || names_nuclide) {
+      const Read<Atom> atom = names_nuclide ? nuclide(in) : symbol(in);
+      if (const ReadError* error = error_in(atom)) {
         return *error;
       }
+      const Atom& read = std::get<Atom>(atom);
       const Read<ExactDecimal> times_element =
-          optional_count(in, std::get<const Element*>(element)->symbol);
+          optional_count(in, atom_text(read.element, read.mass_number));
       if (const ReadError* error = error_in(times_element)) {
         return *error;
       }
-      if (std::optional<ReadError> error = add(counts, std::get<const Element*>(element),
-                                               std::get<ExactDecimal>(times_element))) {
+      if (std::optional<ReadError> error =
+              add(counts, read.element, std::get<ExactDecimal>(times_element), read.mass_number,
+                  read.mass)) {
         return *error;
       }
     } else if (is_lower(c.code)) {
@@ -373,8 +470,8 @@ Read<Counts> part(Cursor& in) {
       return ReadError{start, quoted(number + rest) + " begins with a number, which could count " +
                                   number + (number == "1" ? " formula unit" : " formula units") +
                                   " of " + rest +
-                                  " or be a mass number: give the formula of one unit, and an "
-                                  "isotope's molar mass as a number"};
+                                  " or be a mass number: give the formula of one unit, and " +
+                                  how_to_write_a_nuclide};
     }
   }
   const Read<Counts> counted = items(in, U'\0');
@@ -682,8 +779,7 @@ FormulaReading read_formula(std::string_view text) {
 std::optional<ExactDecimal> formula_weight(const FormulaReading& reading) {
   ExactDecimal total{0, 0};
   for (const ElementCount& counted : reading.elements) {
-    const std::optional<ExactDecimal> mass =
-        times(counted.count, counted.element->standard_weight());
+    const std::optional<ExactDecimal> mass = times(counted.count, counted.weight());
     const std::optional<ExactDecimal> sum = mass ? plus(total, *mass) : std::nullopt;
     if (!sum) {
       return std::nullopt;
@@ -704,5 +800,7 @@ std::optional<double> formula_molar_mass(const FormulaReading& reading) {
   return nearest_double_less(*weight, reading.charge, electron_relative_atomic_mass,
                              molar_mass_constant);
 }
+
+std::string ElementCount::symbol() const { return atom_text(element, mass_number); }
 
 }  // namespace mixcal

@@ -13,12 +13,22 @@
 
 #include "chemistry/atomic_weights.h"
 #include "chemistry/exact_decimal.h"
+#include "chemistry/nuclides.h"
 
 namespace mixcal {
 
 struct ElementCount {
   const Element* element;
   ExactDecimal count;
+  std::int32_t mass_number = 0;  // of one nuclide of the element; 0 for the element as found
+  ExactDecimal nuclide_mass{};   // that nuclide's atomic mass
+
+  // The weight a count of one adds: the nuclide's mass, or the standard atomic weight.
+  ExactDecimal weight() const {
+    return mass_number != 0 ? nuclide_mass : element->standard_weight();
+  }
+  // "C", or "[13C]" for a nuclide.
+  std::string symbol() const;
 };
 
 struct FormulaReading {

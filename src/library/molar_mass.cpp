@@ -24,8 +24,8 @@ FormulaMass molar_mass(std::string_view formula) {
   result.molar_mass = *total;
   result.charge = reading.charge;
   for (const ElementCount& counted : reading.elements) {
-    const double mass = nearest_double(*times(counted.count, counted.element->standard_weight()));
-    result.composition.push_back({std::string(counted.element->symbol),
+    const double mass = nearest_double(*times(counted.count, counted.weight()));
+    result.composition.push_back({counted.symbol(),
                                   nearest_double(counted.count), mass / result.molar_mass});
   }
   return result;

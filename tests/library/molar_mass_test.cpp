@@ -39,7 +39,7 @@ TEST(MolarMass, IsTheExactSumOfTheTablesWeightsRoundedOnce) {
       {"CuSO₄•5H₂O", "249.677"},              // and a bullet for the dot
       {"CuSO4∙5H2O", "249.677"},              // the bullet operator
       {"CuSO4\u00A0·\u20095H2O", "249.677"},  // no-break and thin spaces
-      {"ZrO2", "123.220"},               // 91.222 + 31.998: zirconium as revised in 2024
+      {"ZrO2", "123.220"},                    // 91.222 + 31.998: zirconium as revised in 2024
       {"Co", "58.933"},
       {"CO", "28.010"},
       {"((((((((((((((((((((((((((((((((H))))))))))))))))))))))))))))))))", "1.0080"},  // 32 deep
@@ -88,6 +88,43 @@ TEST(MolarMass, OfAnIonTakesItsElectronsIntoAccount) {
   EXPECT_EQ(molar_mass("H2O").charge, 0);
 }
 
+// A nuclide's mass is the Atomic Mass Evaluation 2020's (2H 2.014101777844, 3H
+// 3.01604928132, 13C 13.00335483534, 18O 17.99915961214, 99Tc 98.906249681), summed by
+// hand with the table's weights; every way of writing one gives the same.
+TEST(MolarMass, OfAnIsotopeTakesTheNuclidesMass) {
+  struct Case {
+    const char* formula;
+    const char* exact;
+    const char* nuclide;  // as the composition names it
+  };
+  const Case cases[] = {
+      {"D2O", "20.027203555688", "[2H]"},  // 4.028203555688 + 15.999
+      {"[2H]2O", "20.027203555688", "[2H]"},
+      {"²H2O", "20.027203555688", "[2H]"},
+      {"CDCl3", "120.375101777844", "[2H]"},  // 12.011 + 2.014101777844 + 106.35
+      {"T2O", "22.03109856264", "[3H]"},
+      {"[13C]O2", "45.00135483534", "[13C]"},  // 13.00335483534 + 31.998
+      {"¹³CO2", "45.00135483534", "[13C]"},
+      {"H2[18O]", "20.01515961214", "[18O]"},    // 2.016 + 17.99915961214
+      {"[99Tc]2O7", "309.805499362", "[99Tc]"},  // an element without a standard weight
+  };
+  for (const Case& c : cases) {
+    const FormulaMass mass = molar_mass(c.formula);
+    ASSERT_TRUE(mass.ok()) << c.formula << ": " << mass.error;
+    EXPECT_EQ(mass.molar_mass, std::strtod(c.exact, nullptr)) << c.formula;
+    bool named = false;
+    for (const ElementShare& share : mass.composition) {
+      named = named || share.symbol == c.nuclide;
+    }
+    EXPECT_TRUE(named) << c.formula;
+  }
+  // The nuclide and the element as found are counted apart.
+  const FormulaMass mixed = molar_mass("CH3D");
+  ASSERT_EQ(mixed.composition.size(), 3U);
+  EXPECT_EQ(mixed.composition[1].symbol, "H");
+  EXPECT_EQ(mixed.composition[2].symbol, "[2H]");
+}
+
 TEST(MolarMass, GivesTheCompositionByElement) {
   const FormulaMass hydrate = molar_mass("CuSO4·5H2O");
   ASSERT_TRUE(hydrate.ok());
@@ -130,10 +167,12 @@ TEST(MolarMass, SaysWhatCannotBeReadAndWhere) {
        "column 6: \"h\" is not an element's symbol: symbols begin with a capital, as in \"H\""},
       {"Tc2O7", 1,
        "column 1: \"Tc\" has no standard atomic weight (no stable isotope with a terrestrial "
-       "composition): give its molar mass as a number"},
+       "composition): give its molar mass as a number, or name a nuclide by its mass number, "
+       "as [99Tc]"},
       {"PoO2", 1,
        "column 1: \"Po\" has no standard atomic weight (no stable isotope with a terrestrial "
-       "composition): give its molar mass as a number"},
+       "composition): give its molar mass as a number, or name a nuclide by its mass number, "
+       "as [99Tc]"},
       {"Ca3(PO4", 4, "column 4: \"(\" is not closed"},
       {"[CuSO4·5H2O", 1,
        "column 1: \"[\" is not closed before the dot at column 7: write \"]\" before it"},
@@ -147,9 +186,17 @@ TEST(MolarMass, SaysWhatCannotBeReadAndWhere) {
       {"SO4(2-)", 5,
        "column 5: a number where an element was to come: a charge is written after the "
        "formula, as SO4^2- or SO4{2-}, and a count after what it counts"},
-      {"H[2]2O", 3,
-       "column 3: a number where an element was to come: a charge is written after the "
-       "formula, as SO4^2- or SO4{2-}, and a count after what it counts"},
+      {"H[2]2O", 2,
+       "column 2: a mass number without its element: write a nuclide with its mass number in "
+       "brackets before its symbol, as [13C] or [18O], or in superscript digits, as ¹³C; D and "
+       "T are [2H] and [3H]"},
+      {"[13C", 1,
+       "column 1: \"[13C\" is not closed: write a nuclide with its mass number in brackets "
+       "before its symbol, as [13C] or [18O], or in superscript digits, as ¹³C; D and T are "
+       "[2H] and [3H]"},
+      {"[99C]O2", 1,
+       "column 1: \"[99C]\" is not a nuclide whose mass the Atomic Mass Evaluation 2020 gives "
+       "as measured: give its molar mass as a number"},
       {"CuSO4 5H2O", 7,
        "column 7: a blank between \"4\" and \"5\" inside a count: write a count without "
        "blanks, and a hydrate's count after a dot, as CuSO4·5H2O"},
@@ -167,12 +214,14 @@ TEST(MolarMass, SaysWhatCannotBeReadAndWhere) {
        "hydrate's, or the first dot a hydrate's: write the hydrate's dot as \"·\" or \"*\""},
       {"13CO2", 1,
        "column 1: \"13CO2\" begins with a number, which could count 13 formula units of CO2 "
-       "or be a mass number: give the formula of one unit, and an isotope's molar mass as a "
-       "number"},
+       "or be a mass number: give the formula of one unit, and write a nuclide with its mass "
+       "number in brackets before its symbol, as [13C] or [18O], or in superscript digits, as "
+       "¹³C; D and T are [2H] and [3H]"},
       {"235UF6", 1,
-       "column 1: \"235UF6\" begins with a number, which could count 235 formula units of UF6 "
-       "or be a mass number: give the formula of one unit, and an isotope's molar mass as a "
-       "number"},
+       "column 1: \"235UF6\" begins with a number, which could count 235 formula units of "
+       "UF6 or be a mass number: give the formula of one unit, and write a nuclide with its mass "
+       "number in brackets before its symbol, as [13C] or [18O], or in superscript digits, as "
+       "¹³C; D and T are [2H] and [3H]"},
       {"Fe3+", 3,
        "column 3: \"Fe3+\" could be Fe3 with a charge of 1+ or Fe with a charge of 3+: write "
        "the charge as Fe^3+ or Fe{3+}"},

@@ -37,10 +37,11 @@ const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-co
 
 // Everything the page may load, together: 236 KB before the formula reader, 263 KB with
 // it (the library's parser and table in mixcal.wasm, its field in the page's scripts),
-// 277 KB with the result table, its copy and download, and the progress in words, and
+// 277 KB with the result table, its copy and download, and the progress in words,
 // about 330 KB with the module as base64 in a script, which a page opened from a file:
-// address can load.
-const pageBudgetBytes = 350000;
+// address can load, and 397 KB with the formula reader's ions and nuclides (the measured
+// masses of 2,549 nuclides, 8 bytes each, in the module and again in its base64).
+const pageBudgetBytes = 420000;
 
 // A static server on the loopback address for the page's files; it counts the bytes
 // it serves.

@@ -1,0 +1,54 @@
+#include "chemistry/nuclides.h"
+
+namespace mixcal {
+
+namespace {
+
+// Not a constant expression: a nuclide that does not fit stops the table's compilation.
+std::uint64_t nuclide_does_not_fit_in_64_bits() { return 0; }
+
+// A nuclide in 64 bits, so that the table stays small where it is downloaded (the web
+// page's module): the mass's mantissa in the low 44 bits (every one is below 2^44), its
+// scale less 7 in 3, the mass number in 9 and the atomic number in 7.
+struct Packed {
+  std::uint64_t bits;
+  constexpr Packed(std::uint64_t number, std::uint64_t mass_number, std::uint64_t mantissa,
+                   std::uint64_t scale)
+      : bits(number < 128 && mass_number < 512 && mantissa < (std::uint64_t{1} << 44) &&
+                     scale >= 7 && scale < 15
+                 ? mantissa | (scale - 7) << 44 | mass_number << 47 | number << 56
+                 : nuclide_does_not_fit_in_64_bits()) {}
+  std::int32_t number() const { return static_cast<std::int32_t>(bits >> 56); }
+  std::int32_t mass_number() const { return static_cast<std::int32_t>(bits >> 47 & 511); }
+  Nuclide unpacked() const {
+    return {
+        number(),
+        mass_number(),
+        {bits & ((std::uint64_t{1} << 44) - 1), static_cast<std::int32_t>((bits >> 44 & 7) + 7)}};
+  }
+};
+
+constexpr Packed table[] = {
+#include "chemistry/nuclide_mass_table.inc"
+};
+
+}  // namespace
+
+std::vector<Nuclide> nuclides() {
+  std::vector<Nuclide> all;
+  for (const Packed& p : table) {
+    all.push_back(p.unpacked());
+  }
+  return all;
+}
+
+std::optional<Nuclide> nuclide_of(std::int32_t number, std::int32_t mass_number) {
+  for (const Packed& p : table) {
+    if (p.number() == number && p.mass_number() == mass_number) {
+      return p.unpacked();
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace mixcal

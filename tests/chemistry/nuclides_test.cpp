@@ -1,0 +1,59 @@
+// The table of nuclides as data/nuclide_masses.txt gave it: each entry where physics
+// puts it, so that a digit slipped in copying the Atomic Mass Evaluation shows, and the
+// values the formula reader's users check by hand.
+
+#include "chemistry/nuclides.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "chemistry/atomic_weights.h"
+
+namespace mixcal {
+namespace {
+
+double mass_in_u(const Nuclide& n) { return nearest_double(n.mass); }
+
+TEST(Nuclides, EachSitsWherePhysicsPutsIt) {
+  ASSERT_GT(nuclides().size(), 2000U);
+  std::map<std::pair<std::int32_t, std::int32_t>, double> masses;
+  for (const Nuclide& n : nuclides()) {
+    SCOPED_TRACE(std::to_string(n.number) + " " + std::to_string(n.mass_number));
+    ASSERT_GE(n.number, 1);
+    ASSERT_LE(static_cast<std::size_t>(n.number), elements().size());
+    EXPECT_GE(n.mass_number, n.number);
+    // Within a third of a u of its mass number: a mass excess is at most some 0.25 u.
+    EXPECT_LT(std::fabs(mass_in_u(n) - n.mass_number), 0.3);
+    EXPECT_TRUE(masses.emplace(std::make_pair(n.number, n.mass_number), mass_in_u(n)).second)
+        << "listed twice";
+  }
+  // One more neutron binds with between 0 and 25 MeV or so: m(A) + m(n) - m(A + 1)
+  // within [-0.003, 0.028] u (the neutron's mass from the same evaluation).
+  constexpr double neutron = 1.00866491590;
+  for (const auto& [key, mass] : masses) {
+    const auto next = masses.find({key.first, key.second + 1});
+    if (next != masses.end()) {
+      const double separation = mass + neutron - next->second;
+      EXPECT_GT(separation, -0.003) << key.first << " " << key.second;
+      EXPECT_LT(separation, 0.028) << key.first << " " << key.second;
+    }
+  }
+}
+
+TEST(Nuclides, AreFoundBySymbolAndMassNumber) {
+  const std::optional<Nuclide> deuterium = nuclide_of(1, 2);
+  ASSERT_TRUE(deuterium);
+  EXPECT_EQ(mass_in_u(*deuterium), 2.014101777844);
+  ASSERT_TRUE(nuclide_of(6, 12));
+  EXPECT_EQ(mass_in_u(*nuclide_of(6, 12)), 12.0);
+  EXPECT_FALSE(nuclide_of(6, 99));
+  EXPECT_FALSE(nuclide_of(0, 1));  // the neutron is not an element's
+}
+
+}  // namespace
+}  // namespace mixcal
