@@ -1,0 +1,63 @@
+"""The Python package's build: setuptools runs the project's CMake build for the module
+(the `mixcal_python` target) and places the module and its type stub in the package.
+
+    python3 -m pip install .                          # into the active environment
+    python3 -m pip install --no-build-isolation .     # with the build tools already there
+
+The version is the project's, from CMakeLists.txt. CMAKE_* variables in the environment
+(a compiler launcher such as ccache, say) reach the build as CMake reads them."""
+
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
+
+ROOT = pathlib.Path(__file__).resolve().parent
+
+
+def project_version():
+    text = (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
+    match = re.search(r"project\(mixcal VERSION (\d+\.\d+\.\d+)", text)
+    if not match:
+        raise RuntimeError("CMakeLists.txt names no version for project(mixcal)")
+    return match.group(1)
+
+
+class CMakeExtension(Extension):
+    def __init__(self, name):
+        super().__init__(name, sources=[])
+
+
+class CMakeBuild(build_ext):
+    def build_extension(self, ext):
+        build_dir = pathlib.Path(self.build_temp).resolve() / "cmake"
+        configure = [
+            "cmake", "-S", str(ROOT), "-B", str(build_dir),
+            "-DCMAKE_BUILD_TYPE=Release",
+            f"-DPython3_EXECUTABLE={sys.executable}",
+            "-DMIXCAL_BUILD_TESTS=OFF",
+            "-DMIXCAL_BUILD_PYTHON=ON",
+        ]
+        subprocess.run(configure, check=True)
+        subprocess.run(["cmake", "--build", str(build_dir), "--target", "mixcal_python",
+                        "--parallel", str(os.cpu_count() or 1)], check=True)
+        built = build_dir / "python"
+        modules = sorted(built.glob("mixcal*.so")) + sorted(built.glob("mixcal*.pyd"))
+        if not modules:
+            raise RuntimeError(f"the CMake build made no module in {built}")
+        destination = pathlib.Path(self.get_ext_fullpath(ext.name)).resolve()
+        destination.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(modules[0], destination)
+        shutil.copyfile(built / "mixcal.pyi", destination.parent / "mixcal.pyi")
+
+
+setup(
+    version=project_version(),
+    ext_modules=[CMakeExtension("mixcal")],
+    cmdclass={"build_ext": CMakeBuild},
+)
