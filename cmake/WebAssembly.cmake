@@ -4,17 +4,24 @@
 # index.html, its script and mixcal-program.js, which holds the program's glue, the
 # worker's script and the module as one script, so that the page also works opened
 # from a file: address; nothing from other sites.
-# The page also reads formulas with the library, from an instance that never runs main().
-# Reading a formula takes microseconds at any size: it is compiled for size, so that the
-# page stays within its budget.
-target_sources(mixcal PRIVATE src/page/formula_export.cpp)
-set_source_files_properties(src/page/formula_export.cpp PROPERTIES COMPILE_OPTIONS -Os)
+# The page's calculator also reads formulas and converts with the library, from an
+# instance that never runs main(). Reading a formula takes microseconds at any size: it
+# is compiled for size, so that the page stays within its budget.
+target_sources(mixcal PRIVATE src/page/formula_export.cpp src/page/conversion_export.cpp)
+set_source_files_properties(src/page/formula_export.cpp src/page/conversion_export.cpp
+                            PROPERTIES COMPILE_OPTIONS -Os)
 target_compile_options(mixcal_chemistry PRIVATE -Os)
+# The calculator's conversion likewise: the correctly rounded ratios of a table of
+# components take microseconds; the console's solver keeps its speed.
+target_compile_options(mixcal_library PRIVATE -Os)
+target_compile_options(mixcal_exact PRIVATE -Os)
+set_source_files_properties(src/conversion/rounded_shares.cpp TARGET_DIRECTORY mixcal_conversion
+                            PROPERTIES COMPILE_OPTIONS -Os)
 target_link_libraries(mixcal PRIVATE mixcal_library)
 target_link_options(mixcal PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createMixcal -sENVIRONMENT=web,worker,node
-  "-sEXPORTED_FUNCTIONS=['_main','_mixcal_formula_mass']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")
+  "-sEXPORTED_FUNCTIONS=['_main','_mixcal_formula_mass','_mixcal_convert','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','HEAPF64']")
 set_target_properties(mixcal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
 
 find_program(MIXCAL_NODE node REQUIRED)

@@ -3,7 +3,8 @@
 // line (and End of input where the dialogue reaches the end of its input), and runs as
 // a file opened on the page (as when it is piped); the page's standard output,
 // standard error and exit status must be the expected files' bytes. Then what makes
-// the page an application: a paste acts as the lines typed, a long solve leaves the
+// the page an application (its console view; calculator_test.mjs drives the calculator,
+// the first view): a paste acts as the lines typed, a long solve leaves the
 // page answering, shows its progress and can be stopped, lines are recalled and the
 // input edited and run again, a line after the end is not lost, the page stays within
 // its size and fetches nothing after loading, opens from a file: address, and axe-core
@@ -19,29 +20,22 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import { createRequire } from 'node:module';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { axeSource, option, options, root, webDir } from './harness.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../..');
-const options = process.argv.slice(2);
-const option = (name) => {
-  const at = options.indexOf(name);
-  return at < 0 ? null : options[at + 1];
-};
-const webDir = path.resolve(option('--web') || path.join(root, 'build/wasm/web'));
 const casesDir = path.join(root, 'tests/e2e/cases');
 const version = execFileSync(path.join(root, 'scripts/version'), { encoding: 'utf8' }).trim();
-const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
 // Everything the page may load, together: 236 KB before the formula reader, 263 KB with
 // it (the library's parser and table in mixcal.wasm, its field in the page's scripts),
 // 277 KB with the result table, its copy and download, and the progress in words,
 // about 330 KB with the module as base64 in a script, which a page opened from a file:
-// address can load, and 397 KB with the formula reader's ions and nuclides (the measured
-// masses of 2,549 nuclides, 8 bytes each, in the module and again in its base64).
-const pageBudgetBytes = 420000;
+// address can load, 397 KB with the formula reader's ions and nuclides (the measured
+// masses of 2,549 nuclides, 8 bytes each, in the module and again in its base64), and
+// 473 KB with the calculator (its scripts 38 KB, its HTML and styles 9 KB, and the
+// library's correctly rounded conversion in the module 29 KB as base64).
+const pageBudgetBytes = 480000;
 
 // A static server on the loopback address for the page's files; it counts the bytes
 // it serves.
@@ -83,7 +77,10 @@ const check = (name, ok, what) => {
   else fail(name, what);
 };
 
-async function openPage(address = url) {
+// The page opens on its calculator; the console is its second view.
+const showConsole = (page) => page.click('#view-console');
+
+async function openPage(address = url, view = 'console') {
   const page = await context.newPage();
   const requests = [];
   const errors = [];
@@ -94,6 +91,7 @@ async function openPage(address = url) {
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(address);
   await idle(page);
+  if (view === 'console') await showConsole(page);
   const loaded = requests.length;
   return { page, laterRequests: () => requests.slice(loaded), errors };
 }
@@ -558,6 +556,7 @@ for (const name of names) {
   await page.goto(url, { waitUntil: 'domcontentloaded' });
   check('before the program has loaded', (await textOf(page, 'run-words')) === 'starting' &&
     (await page.isDisabled('#restart')) && (await page.isDisabled('#edit')), await textOf(page, 'run-words'));
+  await showConsole(page);
   await page.focus('#line');
   for (const line of ['3', '10 0.2', '20 0.3', '40 0.5']) {
     await page.keyboard.type(line);
@@ -590,6 +589,7 @@ for (const name of names) {
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(pathToFileURL(path.join(webDir, 'index.html')).href);
   await idle(page);
+  await showConsole(page);
   check('file: address loads the program', (await textOf(page, 'notice')) === '' && errors.length === 0,
     `${await textOf(page, 'notice')} ${errors.join('; ')}`);
   await typeDialogue(page, fs.readFileSync(path.join(casesDir, `${name}.in`), 'latin1'));
@@ -605,8 +605,9 @@ for (const name of names) {
   await idle(page);
   const notice = await textOf(page, 'notice');
   check('a program that does not load', notice.startsWith('mixcal could not start') &&
-    (await textOf(page, 'run-words')) === 'not started', notice);
-  const active = await page.evaluate(() => [...document.querySelectorAll('main button, main input, main textarea')]
+    (await textOf(page, 'run-words')) === 'not started' &&
+    (await textOf(page, 'calc-status')).startsWith('mixcal could not start'), notice);
+  const active = await page.evaluate(() => [...document.querySelectorAll('main button, main input, main textarea, main select')]
     .filter((control) => !control.disabled).map((control) => control.id));
   check('nothing active that cannot work', active.length === 0, `still active: ${active.join(', ')}`);
   await page.close();
@@ -750,6 +751,7 @@ async function saveFinishedRun(file, width, height) {
   await page.setViewportSize({ width, height });
   await page.goto(url);
   await idle(page);
+  await showConsole(page);
   await type(page, ['3', '10 0.2', '20 0.3', '40 0.5', '']);
   await page.screenshot({ path: file, fullPage: true });
   await page.close();

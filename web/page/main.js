@@ -1,14 +1,22 @@
-// The page's side of the dialogue, set up as the page's script runs: the console view,
-// the runs of the program, the answer field, Edit input, the result table and the
-// formula field, each in a module of its own (web/page/); web/bundle-page.js joins them
-// into mixcal-page.js, one script, which a page opened from a file: address can load.
+// The page's script, set up as it runs: the calculator (the first view), and the
+// console view with the runs of the program, the answer field, Edit input, the result
+// table and the formula field, each in a module of its own (web/page/);
+// web/bundle-page.js joins them into mixcal-page.js, one script, which a page opened
+// from a file: address can load.
 
 import { say } from './console-view.js';
 import { setUpAnswerField } from './answer-field.js';
 import { setUpEditInput } from './edit-input.js';
 import { setUpFormulaField, whenFormulaShown } from './formula-field.js';
 import { setUpResultTable } from './result-table.js';
-import { programCompiled, programFailed, programScriptLoaded, startRun, whenIdle } from './runs.js';
+import { programCompiled, programFailed, programScriptLoaded, sendEnd, sendText, startRun, whenIdle } from './runs.js';
+import { calculatorFailed, calculatorReady, consoleInput, setUpCalculator } from './calculator.js';
+import { startLibrary } from './library.js';
+import { setUpViews, showView } from './views.js';
+
+setUpViews();
+setUpCalculator();
+document.querySelector('#calc-table input').focus();
 
 setUpAnswerField();
 setUpEditInput();
@@ -27,7 +35,7 @@ touch.addEventListener('change', showHints);
 
 // What works only with the program loaded waits for it; if it cannot load, nothing
 // that needs it stays active.
-const needProgram = ['restart', 'edit', 'file', 'formula'].map((id) => document.getElementById(id));
+const needProgram = ['restart', 'edit', 'file', 'formula', 'calc-to-console'].map((id) => document.getElementById(id));
 needProgram.forEach((control) => { control.disabled = true; });
 startRun();
 
@@ -55,25 +63,47 @@ function base64Bytes(text) {
   return bytes;
 }
 
-// The first run's worker loads the program's script while the module compiles.
+// The first run's worker loads the program's script while the module compiles; the
+// calculator's library starts on this thread once it has.
+let glue = null;
 window.mixcalReady = loadProgram().then((bundled) => {
   programScriptLoaded(bundled.glue + '\n' + bundled.worker);
+  glue = bundled.glue;
   const compiling = WebAssembly.compile(base64Bytes(bundled.wasm));
   delete window.mixcalProgram;  // its text is in the worker's script and the module now
   return compiling;
 }).then((compiled) => {
   programCompiled(compiled);
   needProgram.forEach((control) => { control.disabled = false; });
-  // The answer line, unless the person has gone on to another field meanwhile.
-  if (document.activeElement === null || document.activeElement === document.body) {
+  // The answer line, if the console is shown and the person has gone on to no other
+  // field meanwhile.
+  const consoleView = document.getElementById('console-view');
+  if (!consoleView.hidden && (document.activeElement === null || document.activeElement === document.body)) {
     document.getElementById('line').focus();
   }
+  return startLibrary(glue, compiled).then(calculatorReady);
 }).catch((error) => {
   programFailed();
-  for (const control of document.querySelectorAll('main button, main input, main textarea')) {
+  for (const control of document.querySelectorAll('main button, main input, main textarea, main select')) {
     control.disabled = true;
   }
-  say('mixcal could not start: ' + (error && error.message || error));
+  const words = 'mixcal could not start: ' + (error && error.message || error);
+  say(words);
+  calculatorFailed(words);
+});
+
+// The calculator's table as the console's input, in a new run.
+document.getElementById('calc-to-console').addEventListener('click', () => {
+  const status = document.getElementById('calc-status');
+  const input = consoleInput();
+  if (input === null) {
+    status.textContent = 'Every row needs a formula or molar mass and an amount that can be read before the table can go to the console.';
+    return;
+  }
+  showView('console');
+  startRun();
+  sendText(input);
+  sendEnd();
 });
 
 // For tests and scripts that drive the page: settles once the program has read
