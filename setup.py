@@ -1,5 +1,6 @@
-"""The Python package's build: setuptools runs the project's CMake build for the module
-(the `mixcal_python` target) and places the module and its type stub in the package.
+"""The Python package's build: setuptools takes the package's Python files from
+python/mixcal/ and runs the project's CMake build for its compiled core (the
+`mixcal_python` target, `mixcal._core`).
 
     python3 -m pip install .                          # into the active environment
     python3 -m pip install --no-build-isolation .     # with the build tools already there
@@ -46,18 +47,17 @@ class CMakeBuild(build_ext):
         subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build_dir), "--target", "mixcal_python",
                         "--parallel", str(os.cpu_count() or 1)], check=True)
-        built = build_dir / "python"
-        modules = sorted(built.glob("mixcal*.so")) + sorted(built.glob("mixcal*.pyd"))
+        built = build_dir / "python" / "mixcal"
+        modules = sorted(built.glob("_core*.so")) + sorted(built.glob("_core*.pyd"))
         if not modules:
             raise RuntimeError(f"the CMake build made no module in {built}")
         destination = pathlib.Path(self.get_ext_fullpath(ext.name)).resolve()
         destination.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(modules[0], destination)
-        shutil.copyfile(built / "mixcal.pyi", destination.parent / "mixcal.pyi")
 
 
 setup(
     version=project_version(),
-    ext_modules=[CMakeExtension("mixcal")],
+    ext_modules=[CMakeExtension("mixcal._core")],
     cmdclass={"build_ext": CMakeBuild},
 )

@@ -161,11 +161,14 @@ else()
     # arrays.
     set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
         "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${mixcal_python_next_minor}), python3-numpy")
+    # A pandas Series or DataFrame in gives one out, where pandas is installed.
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-pandas")
     set(CPACK_DEBIAN_PYTHON_DESCRIPTION
         "mixture conversion for Python (weight and mole ratios)\n"
-        "The Python module of mixcal: weight ratios to mole ratios and back for one\n"
-        "mixture or many at once as NumPy arrays, a mixture's mean molar mass, and\n"
-        "molar masses from chemical formulas, with the console program's digits.")
+        "The Python package of mixcal: weight ratios to mole ratios and back for one\n"
+        "mixture or many at once as NumPy arrays or pandas objects, a mixture's mean\n"
+        "molar mass, molar masses from chemical formulas, and python3 -m mixcal, which\n"
+        "converts a table of components in a CSV or TSV file.")
     string(JOIN "" CPACK_DEBIAN_PYTHON_DESCRIPTION ${CPACK_DEBIAN_PYTHON_DESCRIPTION})
   endif()
 endif()

@@ -1,6 +1,7 @@
-// The Python module `mixcal`: the library's weight_to_mole on sequences and NumPy
-// arrays, one mixture or many (one a row), its ratios as NumPy arrays, its stops as
-// exceptions and its notes as warnings as well as data.
+// The Python package's compiled core, `mixcal._core`: the library's weight_to_mole on
+// sequences and NumPy arrays, one mixture or many (one a row), its ratios as NumPy
+// arrays, its stops as exceptions and its notes as warnings as well as data. The
+// package (python/mixcal/) imports NumPy first and adds pandas and the table command.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -10,11 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "built_for.h"
 #include "mixcal/mixcal.h"
 #include "text/number_text.h"
 
@@ -200,9 +199,10 @@ PyObject* conversion_warning = nullptr;
   }
 }
 
-void warn(PyObject* category, const std::string& message) {
-  // Level 1: the line of Python that called, this function having no frame.
-  if (PyErr_WarnEx(category, message.c_str(), 1) != 0) {
+// `level` 1 is the line of Python that called the function (it has no frame of its
+// own); the package's functions, which call it, give the level of their caller.
+void warn(PyObject* category, const std::string& message, int level) {
+  if (PyErr_WarnEx(category, message.c_str(), level) != 0) {
     throw py::error_already_set();
   }
 }
@@ -223,7 +223,7 @@ mixcal::Method method_named(const std::string& name) {
 // the notes and one for all the stops.
 template <typename Convert>
 PyBatch convert_rows(const Doubles& masses, const Doubles& ratios, const char* name,
-                     Convert convert) {
+                     Convert convert, int level) {
   const py::ssize_t rows = ratios.shape(0);
   const py::ssize_t n = ratios.shape(1);
   if (n != masses.size()) {
@@ -273,7 +273,8 @@ PyBatch convert_rows(const Doubles& masses, const Doubles& ratios, const char* n
     warn(conversion_warning,
          counted(converted.notes.size(), "note", "notes") +
              (one ? " (see .notes), on row " : " (see .notes), the first on row ") +
-             std::to_string(first.row) + ": " + first.note.message);
+             std::to_string(first.row) + ": " + first.note.message,
+         level);
   }
   if (!converted.failures.empty()) {
     const mixcal::RowFailure& first = converted.failures.front();
@@ -283,7 +284,8 @@ PyBatch convert_rows(const Doubles& masses, const Doubles& ratios, const char* n
                                        "its ratios NaN (see .failures): " + first.message
                                  : std::to_string(converted.failures.size()) + " rows" + of_rows +
                                        "their ratios NaN (see .failures), the first row " +
-                                       std::to_string(first.row) + ": " + first.message);
+                                       std::to_string(first.row) + ": " + first.message,
+         level);
   }
   batch.mean_molar_mass = into_array(std::move(converted.mean_molar_mass));
   batch.notes = std::move(converted.notes);
@@ -293,32 +295,12 @@ PyBatch convert_rows(const Doubles& masses, const Doubles& ratios, const char* n
 
 }  // namespace
 
-PYBIND11_MODULE(mixcal, module) {
-  // NumPy is imported here, so that a Python without it says so when mixcal is
-  // imported, and which Python the module was built for.
-  try {
-    py::module_::import("numpy");
-  } catch (py::error_already_set& missing) {
-    throw std::runtime_error(
-        std::string("mixcal needs NumPy, which this Python cannot import (") + missing.what() +
-        "). The module was built for " MIXCAL_PYTHON_BUILT_FOR
-        "; install NumPy for the Python you run (python3-numpy on Debian) or run that one.");
-  }
-
+PYBIND11_MODULE(_core, module) {
   module.doc() =
-      "A mixture's composition from weight ratios (mass fractions) to mole ratios, every\n"
-      "ratio correctly rounded: the double nearest its exact value on the input doubles.\n"
-      "With method=\"elimination\", the digits of the mixcal console program instead: every\n"
-      "value the double the console prints its table from, bit for bit.\n\n"
-      ">>> import mixcal\n"
-      ">>> air = mixcal.weight_to_mole([28.0134, 31.9988, 39.948], [0.7552, 0.2314, 0.0134])\n"
-      ">>> air.mole_ratio.round(4)\n"
-      "array([0.7809, 0.2095, 0.0097])\n\n"
-      "Many mixtures of the same components at once, one a row:\n\n"
-      ">>> batch = mixcal.weight_to_mole([28.0134, 31.9988], [[0.75, 0.25], [0.5, 0.5]])\n"
-      ">>> batch.mole_ratio.round(4)\n"
-      "array([[0.7741, 0.2259],\n"
-      "       [0.5332, 0.4668]])\n";
+      "mixcal's compiled core: the library's conversions and formula reader. Use it\n"
+      "through the package, `import mixcal`, which adds pandas' labelled data and the\n"
+      "table converter (python -m mixcal).";
+  module.attr("__version__") = MIXCAL_VERSION;
 
   static py::exception<void> singular(module, "SingularSystemError", PyExc_ValueError);
   singular.doc() =
@@ -436,9 +418,14 @@ PYBIND11_MODULE(mixcal, module) {
       });
 
   module.attr("MAX_COMPONENTS") = mixcal::max_components;
+  // Named as the package shows them: mixcal.Note, not mixcal._core.Note.
+  for (const char* name : {"SingularSystemError", "ConversionWarning", "Note", "RowNote", "RowFailure",
+                           "Conversion", "BatchConversion"}) {
+    module.attr(name).attr("__module__") = "mixcal";
+  }
 
   // One mixture's result: its stop raised, its notes warned of, its arrays made once.
-  static const auto finish = [](mixcal::Conversion conversion) {
+  static const auto finish = [](mixcal::Conversion conversion, int level) {
     if (conversion.failure == mixcal::Failure::zero_pivot) {
       py::object error = py::handle(singular.ptr())(conversion.message);
       error.attr("step") = conversion.zero_pivot_step;
@@ -450,7 +437,7 @@ PYBIND11_MODULE(mixcal, module) {
       raise_stop(conversion.failure, conversion.message);
     }
     for (const mixcal::Note& note : conversion.notes) {
-      warn(warning.ptr(), note.message);
+      warn(warning.ptr(), note.message, level);
     }
     return PyConversion{as_array(conversion.mole_ratio), as_array(conversion.weight_ratio),
                         std::move(conversion.notes), conversion.mean_molar_mass};
@@ -459,7 +446,7 @@ PYBIND11_MODULE(mixcal, module) {
   module.def(
       "weight_to_mole",
       [](const py::object& molar_masses, const py::object& weight_ratios,
-         const std::string& method_name) -> py::object {
+         const std::string& method_name, int stacklevel) -> py::object {
         const mixcal::Method method = method_named(method_name);
         const Doubles masses = as_molar_masses(molar_masses);
         const Doubles weights = as_doubles(weight_ratios, "weight_ratios", true);
@@ -470,7 +457,7 @@ PYBIND11_MODULE(mixcal, module) {
             const py::gil_scoped_release unlocked;
             conversion = mixcal::weight_to_mole(span_of(masses), span_of(weights), method);
           }
-          return py::cast(finish(std::move(conversion)));
+          return py::cast(finish(std::move(conversion), stacklevel));
         }
 
         return py::cast(convert_rows(
@@ -478,10 +465,11 @@ PYBIND11_MODULE(mixcal, module) {
             [method](std::span<const double> m, std::span<const double> w,
                      std::span<double> mole_ratio, std::span<double> weight_ratio) {
               return mixcal::weight_to_mole_rows(m, w, mole_ratio, weight_ratio, method);
-            }));
+            },
+            stacklevel));
       },
       py::arg("molar_masses"), py::arg("weight_ratios"), py::kw_only(),
-      py::arg("method") = "correctly_rounded",
+      py::arg("method") = "correctly_rounded", py::arg("stacklevel") = 1,
       "weight_to_mole(molar_masses, weight_ratios, *, method=\"correctly_rounded\")\n"
       "    -> Conversion | BatchConversion\n\n"
       "Converts the weight ratios of n components with the given molar masses (a sequence\n"
@@ -509,15 +497,16 @@ PYBIND11_MODULE(mixcal, module) {
 
   module.def(
       "mole_to_weight",
-      [](const py::object& molar_masses, const py::object& mole_ratios) -> py::object {
+      [](const py::object& molar_masses, const py::object& mole_ratios, int stacklevel) -> py::object {
         const Doubles masses = as_molar_masses(molar_masses);
         const Doubles moles = as_doubles(mole_ratios, "mole_ratios", true);
         if (moles.ndim() == 2) {
-          return py::cast(convert_rows(masses, moles, "mole_ratios", mixcal::mole_to_weight_rows));
+          return py::cast(
+              convert_rows(masses, moles, "mole_ratios", mixcal::mole_to_weight_rows, stacklevel));
         }
-        return py::cast(finish(mixcal::mole_to_weight(span_of(masses), span_of(moles))));
+        return py::cast(finish(mixcal::mole_to_weight(span_of(masses), span_of(moles)), stacklevel));
       },
-      py::arg("molar_masses"), py::arg("mole_ratios"),
+      py::arg("molar_masses"), py::arg("mole_ratios"), py::kw_only(), py::arg("stacklevel") = 1,
       "mole_to_weight(molar_masses, mole_ratios) -> Conversion | BatchConversion\n\n"
       "Converts the mole ratios of n components with the given molar masses (numbers or\n"
       "formulas) to weight ratios, w(i) = x(i) M(i) / sum x(j) M(j). `mole_ratio` holds the\n"

@@ -24,8 +24,9 @@ with tempfile.TemporaryDirectory() as scratch:
     subprocess.run([cmake, "--install", build, "--component", "python"], check=True,
                    env=dict(os.environ, DESTDIR=scratch), stdout=subprocess.DEVNULL)
     copy = scratch + installed
-    if not os.path.isfile(os.path.join(copy, "mixcal.pyi")):
-        sys.exit(f"no mixcal.pyi in {copy}: {os.listdir(scratch)}")
+    for part in ("__init__.py", "__init__.pyi", "py.typed", "_command.py"):
+        if not os.path.isfile(os.path.join(copy, "mixcal", part)):
+            sys.exit(f"no mixcal/{part} in {copy}: {os.listdir(copy)}")
     check = ("import mixcal, sys; assert mixcal.__file__.startswith(sys.argv[1]), mixcal.__file__; "
              "print(mixcal.weight_to_mole([10, 30], [1, 1]).mole_ratio.tolist())")
     run = subprocess.run([sys.executable, "-c", check, copy], env=dict(os.environ, PYTHONPATH=copy),

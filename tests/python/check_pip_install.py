@@ -64,7 +64,7 @@ with tempfile.TemporaryDirectory() as scratch:
     shown = run([python, "-m", "pip", "show", "-f", "mixcal"], env=environment)
     if f"Version: {version}" not in shown:
         sys.exit(f"pip shows another version than CMakeLists.txt's {version}:\n{shown}")
-    for wanted in ("mixcal.pyi", "Requires: numpy"):
+    for wanted in ("mixcal/__init__.pyi", "mixcal/py.typed", "Requires: numpy"):
         if wanted not in shown:
             sys.exit(f"pip's record of the package lacks {wanted!r}:\n{shown}")
 
@@ -76,12 +76,19 @@ with tempfile.TemporaryDirectory() as scratch:
     run([python, "-m", "pytest", "-q", "-p", "no:cacheprovider", str(source / "tests" / "python")],
         env=dict(environment, MIXCAL_CASES_DIR=str(cases)), cwd=scratch)
 
+    # The command pip installs, on its PATH in the environment.
+    (scratch / "table.csv").write_text("name,formula,air\nnitrogen,N2,3\noxygen,O2,1\n")
+    converted = run([str(venv / "bin" / "mixcal-convert"), "--digits", "6", "table.csv"],
+                    env=environment, cwd=scratch)
+    if "nitrogen,N2,28.014,0.774095" not in converted.splitlines():
+        sys.exit(f"mixcal-convert from the environment gave:\n{converted}")
+
     run([python, "-m", "pip", "uninstall", "-y", "-q", "mixcal"], env=environment)
     left = subprocess.run([python, "-c", "import mixcal"], env=environment, cwd=scratch,
                           capture_output=True, text=True)
     if left.returncode == 0:
         sys.exit("mixcal still imports after pip uninstall")
-    leftovers = sorted(str(p) for p in venv.rglob("mixcal*"))
+    leftovers = sorted(str(p) for p in venv.rglob("mixcal*"))  # the package and its command
     if leftovers:
         sys.exit(f"pip uninstall left files behind: {leftovers}")
 

@@ -329,12 +329,12 @@ def test_without_numpy_the_import_says_so(tmp_path):
     fake = tmp_path / "numpy"
     fake.mkdir()
     (fake / "__init__.py").write_text("raise ModuleNotFoundError(\"No module named 'numpy'\")\n")
-    module_dir = pathlib.Path(mixcal.__file__).parent
-    env = dict(os.environ, PYTHONPATH=f"{tmp_path}{os.pathsep}{module_dir}")
+    package_parent = pathlib.Path(mixcal.__file__).parents[1]
+    env = dict(os.environ, PYTHONPATH=f"{tmp_path}{os.pathsep}{package_parent}")
     run = subprocess.run([sys.executable, "-c", "import mixcal"], env=env, capture_output=True, text=True)
     assert run.returncode != 0
-    assert "ImportError: mixcal needs NumPy, which this Python cannot import" in run.stderr
-    assert "The module was built for " in run.stderr
+    assert f"ImportError: mixcal needs NumPy, which this Python ({sys.executable}," in run.stderr
+    assert f"{sys.executable} -m pip install numpy" in run.stderr
 
 
 def test_threads_convert_at_once():
@@ -357,13 +357,13 @@ def test_threads_convert_at_once():
 def test_the_module_documents_itself():
     assert "bit for bit" in mixcal.__doc__
     assert "ValueError" in mixcal.weight_to_mole.__doc__
-    stubs = pathlib.Path(mixcal.__file__).with_name("mixcal.pyi")
+    stubs = pathlib.Path(mixcal.__file__).with_name("__init__.pyi")
     assert "def weight_to_mole" in stubs.read_text()
 
 
 def test_the_stubs_classes_derive_as_the_modules_do():
     # mypy's stubtest (a test of its own) compares the members, not the base classes
-    stubs = pathlib.Path(mixcal.__file__).with_name("mixcal.pyi")
+    stubs = pathlib.Path(mixcal.__file__).with_name("__init__.pyi")
     names = {**vars(builtins), **vars(mixcal)}
     classes = [node for node in ast.parse(stubs.read_text()).body if isinstance(node, ast.ClassDef)]
     assert classes

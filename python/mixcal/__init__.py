@@ -1,0 +1,84 @@
+"""A mixture's composition from weight ratios (mass fractions) to mole ratios, every
+ratio correctly rounded: the double nearest its exact value on the input doubles.
+With method="elimination", the digits of the mixcal console program instead: every
+value the double the console prints its table from, bit for bit.
+
+>>> import mixcal
+>>> air = mixcal.weight_to_mole([28.0134, 31.9988, 39.948], [0.7552, 0.2314, 0.0134])
+>>> air.mole_ratio.round(4)
+array([0.7809, 0.2095, 0.0097])
+
+Many mixtures of the same components at once, one a row:
+
+>>> batch = mixcal.weight_to_mole([28.0134, 31.9988], [[0.75, 0.25], [0.5, 0.5]])
+>>> batch.mole_ratio.round(4)
+array([[0.7741, 0.2259],
+       [0.5332, 0.4668]])
+
+A pandas Series or DataFrame of weights (or mole ratios) gives one of mole (or weight)
+ratios, with the same index and columns. `python -m mixcal FILE` converts a table in
+a CSV or TSV file.
+"""
+
+import sys
+
+try:
+    import numpy as _numpy  # noqa: F401  (the compiled core needs it)
+except ImportError as missing:
+    raise ImportError(
+        f"mixcal needs NumPy, which this Python ({sys.executable}, {sys.version.split()[0]}) "
+        f"cannot import ({missing}). Install it for this Python: `{sys.executable} -m pip "
+        "install numpy`, or python3-numpy for Debian's python3.") from missing
+
+from ._core import (  # noqa: E402
+    MAX_COMPONENTS,
+    BatchConversion,
+    Conversion,
+    ConversionWarning,
+    Note,
+    RowFailure,
+    RowNote,
+    SingularSystemError,
+    TooManyComponentsError,
+    composition,
+    molar_mass,
+)
+from . import _core  # noqa: E402
+from ._labelled import is_labelled as _is_labelled, labelled_conversion as _labelled_conversion  # noqa: E402
+
+__version__ = _core.__version__
+
+__all__ = [
+    "MAX_COMPONENTS", "BatchConversion", "Conversion", "ConversionWarning", "Note", "RowFailure",
+    "RowNote", "SingularSystemError", "TooManyComponentsError", "composition", "molar_mass",
+    "mole_to_weight", "weight_to_mole",
+]
+
+
+# The core's warnings name the line that called these (stacklevel: this function's
+# frame, and the labelled conversion's, lie between).
+def weight_to_mole(molar_masses, weight_ratios, *, method="correctly_rounded"):
+    if _is_labelled(weight_ratios):
+        return _labelled_conversion(_core.weight_to_mole, molar_masses, weight_ratios,
+                                   "mole_ratio", method=method, stacklevel=3)
+    return _core.weight_to_mole(molar_masses, weight_ratios, method=method, stacklevel=2)
+
+
+def mole_to_weight(molar_masses, mole_ratios):
+    if _is_labelled(mole_ratios):
+        return _labelled_conversion(_core.mole_to_weight, molar_masses, mole_ratios, "weight_ratio",
+                                   stacklevel=3)
+    return _core.mole_to_weight(molar_masses, mole_ratios, stacklevel=2)
+
+
+_LABELLED = """
+
+A pandas Series of {what} (one mixture, its index naming the components) gives a
+Series of {result} with the same index; a DataFrame (a mixture a row, a component a
+column) gives a DataFrame with the same index and columns. `molar_masses` may then be
+a Series too, matched to the components by its index."""
+
+weight_to_mole.__doc__ = _core.weight_to_mole.__doc__ + _LABELLED.format(
+    what="weights", result="mole ratios")
+mole_to_weight.__doc__ = _core.mole_to_weight.__doc__ + _LABELLED.format(
+    what="mole ratios", result="weight ratios")
