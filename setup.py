@@ -6,11 +6,14 @@ python/mixcal/ and runs the project's CMake build for its compiled core (the
     python3 -m pip install --no-build-isolation .     # with the build tools already there
 
 The version is the project's, from CMakeLists.txt. CMAKE_* variables in the environment
-(a compiler launcher such as ccache, say) reach the build as CMake reads them."""
+(a compiler launcher such as ccache, say) reach the build as CMake reads them, and
+MIXCAL_CMAKE_ARGS adds arguments to its configuration (scripts/release gives
+-DMIXCAL_DISTRIBUTION=ON, so that the wheel holds no build path)."""
 
 import os
 import pathlib
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -43,7 +46,7 @@ class CMakeBuild(build_ext):
             f"-DPython3_EXECUTABLE={sys.executable}",
             "-DMIXCAL_BUILD_TESTS=OFF",
             "-DMIXCAL_BUILD_PYTHON=ON",
-        ]
+        ] + shlex.split(os.environ.get("MIXCAL_CMAKE_ARGS", ""))
         subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build_dir), "--target", "mixcal_python",
                         "--parallel", str(os.cpu_count() or 1)], check=True)
