@@ -564,6 +564,80 @@ PYBIND11_MODULE(_core, module) {
       "decimal point or a hydrate's.");
 
   module.def(
+      "molar_mass_covariance",
+      [](const py::object& molar_masses) {
+        // The formulas among the molar masses; the numbers' rows and columns stay 0.
+        const py::list items = py::isinstance<py::array>(molar_masses)
+                                   ? py::list(molar_masses.attr("tolist")())
+                                   : py::list(molar_masses);
+        const std::size_t n = items.size();
+        std::vector<std::string> formulas;
+        std::vector<std::size_t> where;
+        for (std::size_t i = 0; i < n; ++i) {
+          const py::handle item = items[i];
+          if (!py::isinstance<py::str>(item)) {
+            continue;
+          }
+          const std::string text = item.cast<std::string>();
+          if (mixcal::read_number(text).verdict == mixcal::NumberReading::Verdict::not_a_number) {
+            read_formula_or_raise(text, "molar_masses[" + std::to_string(i) + "]");
+            formulas.push_back(text);
+            where.push_back(i);
+          }
+        }
+        const std::vector<std::string_view> views(formulas.begin(), formulas.end());
+        const mixcal::MolarMassCovariance read = mixcal::molar_mass_covariance(views);
+        py::array_t<double> covariance({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(n)});
+        double* const out = covariance.mutable_data();
+        std::fill(out, out + n * n, 0.0);
+        for (std::size_t a = 0; a < where.size(); ++a) {
+          for (std::size_t b = 0; b < where.size(); ++b) {
+            out[where[a] * n + where[b]] = read.covariance[a * where.size() + b];
+          }
+        }
+        return covariance;
+      },
+      py::arg("molar_masses"),
+      "molar_mass_covariance(molar_masses) -> numpy.ndarray\n\n"
+      "The n x n covariance, in (g/mol)^2, of molar masses given as formulas, from the\n"
+      "standard atomic weights' uncertainties (each +- read as a rectangular half-width):\n"
+      "cov(M(i), M(j)) = sum over elements of n(i,e) n(j,e) u(A(e))^2, so that formulas\n"
+      "sharing an element are correlated. A molar mass given as a number has none (its\n"
+      "row and column are 0).");
+
+  module.def(
+      "propagate",
+      [](const py::object& molar_masses, const py::object& amounts, const py::object& molar_mass_covariance,
+         const py::object& amount_covariance, bool from_moles) {
+        const Doubles masses = as_molar_masses(molar_masses);
+        const Doubles given = as_doubles(amounts, from_moles ? "mole_ratios" : "weight_ratios", false);
+        const Doubles mass_covariance = as_doubles(py::array(molar_mass_covariance).attr("ravel")(),
+                                                   "molar mass covariance", false);
+        const Doubles amount_cov = amount_covariance.is_none()
+                                       ? Doubles(0)
+                                       : as_doubles(py::array(amount_covariance).attr("ravel")(),
+                                                    "amount covariance", false);
+        const mixcal::RatioUncertainty result =
+            from_moles ? mixcal::mole_to_weight_uncertainty(span_of(masses), span_of(given),
+                                                             span_of(mass_covariance), span_of(amount_cov))
+                       : mixcal::weight_to_mole_uncertainty(span_of(masses), span_of(given),
+                                                            span_of(mass_covariance), span_of(amount_cov));
+        if (!result.ok()) {
+          raise_stop(result.failure, result.message);
+        }
+        const auto n = static_cast<py::ssize_t>(result.ratio.size());
+        py::array_t<double> covariance({n, n});
+        std::copy(result.covariance.begin(), result.covariance.end(), covariance.mutable_data());
+        return py::make_tuple(as_array(result.ratio), as_array(result.uncertainty), covariance);
+      },
+      py::arg("molar_masses"), py::arg("amounts"), py::arg("molar_mass_covariance"),
+      py::arg("amount_covariance"), py::arg("from_moles"),
+      "propagate(molar_masses, amounts, molar_mass_covariance, amount_covariance, from_moles)\n"
+      "    -> (ratio, uncertainty, covariance)\n\n"
+      "The core of mixcal.weight_to_mole_uncertainty and mole_to_weight_uncertainty: the\n"
+      "covariances as n x n arrays (amount_covariance None for exact amounts).");
+
+  module.def(
       "composition",
       [](const std::string& formula) {
         py::list elements;
@@ -576,4 +650,14 @@ PYBIND11_MODULE(_core, module) {
       "composition(formula) -> list[tuple[str, float, float]]\n\n"
       "The formula's elements in order of first appearance: (symbol, atoms per formula\n"
       "unit, mass fraction). Raises ValueError as molar_mass does.");
+
+  module.def(
+      "molar_mass_uncertainty",
+      [](const std::string& formula) { return read_formula_or_raise(formula).uncertainty; },
+      py::arg("formula"),
+      "molar_mass_uncertainty(formula) -> float\n\n"
+      "The standard uncertainty (g/mol) of the formula's molar mass from the standard\n"
+      "atomic weights' (each +- of CIAAW's abridged table read as the half-width of a\n"
+      "rectangular distribution, +- / sqrt(3)), the counts exact: sqrt(sum (n u)^2). A\n"
+      "nuclide's measured mass (\"D\", \"[13C]\") counts as exact.");
 }

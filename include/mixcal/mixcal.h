@@ -125,12 +125,19 @@ struct ElementShare {
   std::string symbol;
   double count = 0;          // atoms per formula unit (the double nearest the count)
   double mass_fraction = 0;  // of the formula's molar mass
+  // The standard uncertainty of one atom's weight (g/mol): the table's +- read as the
+  // half-width of a rectangular distribution, +- / sqrt(3); 0 for a nuclide (its
+  // measured mass's uncertainty, micrograms a mole, is not in the table).
+  double weight_uncertainty = 0;
 };
 
 // A formula's molar mass from the standard atomic weights (CIAAW's abridged table of five
 // significant figures, as revised in 2024), or why it cannot be read.
 struct FormulaMass {
   double molar_mass = 0;  // g/mol: the exact sum of count x weight, rounded once to double
+  // Its standard uncertainty (g/mol) from the atomic weights', the counts exact:
+  // sqrt(sum over the elements of (count x weight_uncertainty)^2), in double.
+  double uncertainty = 0;
   std::vector<ElementShare> composition;  // in order of first appearance
   std::int32_t charge = 0;  // of an ion, in elementary charges ("SO4^2-": -2)
   std::string error;                      // what could not be read and where: empty when read
@@ -151,6 +158,47 @@ struct FormulaMass {
 // a sign that could be a count or a charge ("Fe3+"), and a "." that could be a decimal
 // point or a hydrate's dot ("CuSO4.5H2O": write "·" or "*") are errors, never guessed.
 FormulaMass molar_mass(std::string_view formula);
+
+// The covariance of the molar masses of formulas, n x n and row-major, in (g/mol)^2:
+// cov(M(i), M(j)) = sum over the elements of n(i,e) n(j,e) u(A(e))^2, so that formulas
+// which share an element are correlated (water's and ethanol's through H and O). Where
+// a formula cannot be read, `error` says which (from 0) and why, and `covariance` is
+// empty.
+struct MolarMassCovariance {
+  std::vector<double> covariance;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+MolarMassCovariance molar_mass_covariance(std::span<const std::string_view> formulas);
+
+// Ratios with their uncertainty, by the first-order law of propagation of uncertainty
+// (GUM, JCGM 100:2008): `ratio` the correctly rounded ratios of weight_to_mole (or
+// mole_to_weight), `covariance` their n x n covariance (row-major) from those of the
+// molar masses and of the amounts, `uncertainty` the square roots of its diagonal. The
+// uncertainties are computed in double, within a relative 1e-12 or so of the first-order
+// values for well-conditioned input; the first-order law itself is a linearisation, not
+// to be trusted for a ratio within a few uncertainties of 0 or 1.
+struct RatioUncertainty {
+  std::vector<double> ratio;
+  std::vector<double> uncertainty;
+  std::vector<double> covariance;
+  Failure failure = Failure::none;
+  std::string message;  // what stopped it: empty when none
+  bool ok() const { return failure == Failure::none; }
+};
+// `molar_mass_covariance` n x n (row-major; molar_mass_covariance() for formulas, or the
+// squares of independent uncertainties on its diagonal); `weight_covariance` n x n, or
+// empty for weights taken as exact. The weights need not be normalised; their
+// covariance is that of the weights as given.
+RatioUncertainty weight_to_mole_uncertainty(std::span<const double> molar_masses,
+                                            std::span<const double> weights,
+                                            std::span<const double> molar_mass_covariance,
+                                            std::span<const double> weight_covariance = {});
+// The same for mole_to_weight, with the mole ratios' covariance.
+RatioUncertainty mole_to_weight_uncertainty(std::span<const double> molar_masses,
+                                            std::span<const double> moles,
+                                            std::span<const double> molar_mass_covariance,
+                                            std::span<const double> mole_covariance = {});
 
 // The largest number of components accepted: the most whose storage passes the console
 // program's size check (its (n-1) x (n-1) matrices within 0x1FFFFFFF entries).

@@ -21,6 +21,7 @@ a CSV or TSV file.
 """
 
 import sys
+from typing import NamedTuple
 
 try:
     import numpy as _numpy  # noqa: F401  (the compiled core needs it)
@@ -42,6 +43,8 @@ from ._core import (  # noqa: E402
     TooManyComponentsError,
     composition,
     molar_mass,
+    molar_mass_covariance,
+    molar_mass_uncertainty,
 )
 from . import _core  # noqa: E402
 from ._labelled import is_labelled as _is_labelled, labelled_conversion as _labelled_conversion  # noqa: E402
@@ -51,7 +54,8 @@ __version__ = _core.__version__
 __all__ = [
     "MAX_COMPONENTS", "BatchConversion", "Conversion", "ConversionWarning", "Note", "RowFailure",
     "RowNote", "SingularSystemError", "TooManyComponentsError", "composition", "molar_mass",
-    "mole_to_weight", "weight_to_mole",
+    "mole_to_weight", "weight_to_mole", "molar_mass_uncertainty", "molar_mass_covariance",
+    "RatioUncertainty", "weight_to_mole_uncertainty", "mole_to_weight_uncertainty",
 ]
 
 
@@ -82,3 +86,64 @@ weight_to_mole.__doc__ = _core.weight_to_mole.__doc__ + _LABELLED.format(
     what="weights", result="mole ratios")
 mole_to_weight.__doc__ = _core.mole_to_weight.__doc__ + _LABELLED.format(
     what="mole ratios", result="weight ratios")
+
+
+class RatioUncertainty(NamedTuple):
+    """Ratios with their standard uncertainties and covariance (n x n), by the
+    first-order law of propagation of uncertainty (GUM, JCGM 100:2008)."""
+
+    ratio: "_numpy.ndarray"
+    uncertainty: "_numpy.ndarray"
+    covariance: "_numpy.ndarray"
+
+
+def _covariance_of(uncertainty, n, name):
+    """A covariance from standard uncertainties (independent: their squares on the
+    diagonal) or a covariance matrix as given; None for none."""
+    if uncertainty is None:
+        return None
+    values = _numpy.asarray(uncertainty, dtype=_numpy.float64)
+    if values.shape == (n,):
+        return _numpy.diag(values * values)
+    if values.shape == (n, n):
+        if not _numpy.array_equal(values, values.T):
+            raise ValueError(f"{name} as a covariance matrix must be symmetric")
+        return values
+    raise ValueError(f"{name} must hold {n} standard uncertainties or be a {n} x {n} covariance, "
+                     f"not of shape {values.shape}")
+
+
+def _with_uncertainty(molar_masses, amounts, amount_uncertainty, molar_mass_uncertainty, from_moles):
+    n = len(amounts)
+    masses_covariance = _covariance_of(molar_mass_uncertainty, n, "molar_mass_uncertainty")
+    if masses_covariance is None:
+        masses_covariance = molar_mass_covariance(molar_masses)
+    name = "mole_uncertainty" if from_moles else "weight_uncertainty"
+    ratio, u, covariance = _core.propagate(molar_masses, amounts, masses_covariance,
+                                           _covariance_of(amount_uncertainty, n, name), from_moles)
+    return RatioUncertainty(ratio, u, covariance)
+
+
+def weight_to_mole_uncertainty(molar_masses, weight_ratios, *, weight_uncertainty=None,
+                               molar_mass_uncertainty=None):
+    """The mole ratios of one mixture with their standard uncertainties and covariance,
+    by the first-order law of propagation of uncertainty (GUM), from the uncertainties
+    of the molar masses and of the weights.
+
+    Molar masses given as formulas carry the standard atomic weights' uncertainties
+    and their correlations (molar_mass_covariance); numbers carry none unless
+    `molar_mass_uncertainty` gives them (n standard uncertainties, independent, or an
+    n x n covariance, which then stands for all). `weight_uncertainty` likewise for the
+    weights as given (not normalised); None takes them as exact. `ratio` is
+    weight_to_mole's correctly rounded mole_ratio; the uncertainties are computed in
+    double. The first-order law does not hold for a ratio within a few uncertainties of
+    0 or 1."""
+    return _with_uncertainty(molar_masses, weight_ratios, weight_uncertainty, molar_mass_uncertainty,
+                             False)
+
+
+def mole_to_weight_uncertainty(molar_masses, mole_ratios, *, mole_uncertainty=None,
+                               molar_mass_uncertainty=None):
+    """The weight ratios of one mixture with their standard uncertainties and covariance,
+    as weight_to_mole_uncertainty gives the mole ratios'."""
+    return _with_uncertainty(molar_masses, mole_ratios, mole_uncertainty, molar_mass_uncertainty, True)

@@ -1,7 +1,7 @@
 """A mixture's composition from weight ratios to mole ratios, each ratio correctly rounded
 or with the console's digits (method="elimination")."""
 
-from typing import Final, Literal, Sequence, Union, overload
+from typing import Final, Literal, NamedTuple, Optional, Sequence, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -142,3 +142,35 @@ def molar_mass(
 
 def composition(formula: str) -> list[tuple[str, float, float]]:
     """(symbol, atoms per formula unit, mass fraction) for each element of a formula."""
+
+def molar_mass_uncertainty(formula: str) -> float:
+    """The standard uncertainty (g/mol) of a formula's molar mass from the standard atomic
+    weights' (each +- read as the half-width of a rectangular distribution)."""
+
+def molar_mass_covariance(molar_masses: _MolarMasses) -> npt.NDArray[np.float64]:
+    """The n x n covariance, in (g/mol)^2, of molar masses given as formulas."""
+
+class RatioUncertainty(NamedTuple):
+    """Ratios with their standard uncertainties and covariance (n x n)."""
+
+    ratio: npt.NDArray[np.float64]
+    uncertainty: npt.NDArray[np.float64]
+    covariance: npt.NDArray[np.float64]
+
+def weight_to_mole_uncertainty(
+    molar_masses: _MolarMasses,
+    weight_ratios: npt.ArrayLike,
+    *,
+    weight_uncertainty: Optional[npt.ArrayLike] = ...,
+    molar_mass_uncertainty: Optional[npt.ArrayLike] = ...,
+) -> RatioUncertainty:
+    """Mole ratios with their uncertainty, by the first-order law of propagation."""
+
+def mole_to_weight_uncertainty(
+    molar_masses: _MolarMasses,
+    mole_ratios: npt.ArrayLike,
+    *,
+    mole_uncertainty: Optional[npt.ArrayLike] = ...,
+    molar_mass_uncertainty: Optional[npt.ArrayLike] = ...,
+) -> RatioUncertainty:
+    """Weight ratios with their uncertainty, by the first-order law of propagation."""

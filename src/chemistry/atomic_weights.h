@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "chemistry/exact_decimal.h"
+#include "chemistry/mass_uncertainty.h"
 
 namespace mixcal {
 
@@ -22,6 +23,11 @@ struct Element {
 
   bool has_standard_weight() const { return weight_units != 0; }
   ExactDecimal standard_weight() const { return {weight_units, 4}; }
+  // The standard uncertainty of the weight: the table's +- as the half-width of a
+  // rectangular distribution.
+  double standard_uncertainty() const {
+    return rectangular_uncertainty(static_cast<double>(uncertainty_units) * 1e-4);
+  }
 };
 
 // Every element, by atomic number.

@@ -1,9 +1,11 @@
 // A formula's molar mass: the formula read into element counts, their weights summed
-// exactly and rounded once.
+// exactly and rounded once; its uncertainty from the atomic weights'.
 
 #include <string>
+#include <vector>
 
 #include "chemistry/formula.h"
+#include "chemistry/mass_uncertainty.h"
 #include "mixcal/mixcal.h"
 
 namespace mixcal {
@@ -23,11 +25,19 @@ FormulaMass molar_mass(std::string_view formula) {
   }
   result.molar_mass = *total;
   result.charge = reading.charge;
+  std::vector<double> counts;
+  std::vector<double> uncertainties;
   for (const ElementCount& counted : reading.elements) {
     const double mass = nearest_double(*times(counted.count, counted.weight()));
-    result.composition.push_back({counted.symbol(),
-                                  nearest_double(counted.count), mass / result.molar_mass});
+    const double count = nearest_double(counted.count);
+    const double weight_uncertainty =
+        counted.mass_number != 0 ? 0.0 : counted.element->standard_uncertainty();
+    result.composition.push_back(
+        {counted.symbol(), count, mass / result.molar_mass, weight_uncertainty});
+    counts.push_back(count);
+    uncertainties.push_back(weight_uncertainty);
   }
+  result.uncertainty = molar_mass_uncertainty(counts, uncertainties);
   return result;
 }
 

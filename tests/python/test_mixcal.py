@@ -369,6 +369,9 @@ def test_the_stubs_classes_derive_as_the_modules_do():
     assert classes
     for node in classes:
         for base in node.bases:
+            if ast.unparse(base) == "NamedTuple":  # a class statement's form, not a class
+                assert issubclass(getattr(mixcal, node.name), tuple) and hasattr(getattr(mixcal, node.name), "_fields")
+                continue
             assert issubclass(getattr(mixcal, node.name), eval(ast.unparse(base), names)), (node.name, ast.unparse(base))
 
 

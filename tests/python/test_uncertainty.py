@@ -1,0 +1,80 @@
+"""Ratios with their uncertainty from Python: formulas carry the atomic weights'
+uncertainties and correlations, numbers and weights the ones given, each checked
+against a Monte Carlo drawn here with NumPy."""
+
+import numpy as np
+import pytest
+
+import mixcal
+
+RNG = np.random.default_rng(11)
+
+
+def test_formulas_carry_the_atomic_weights_uncertainty_and_correlation():
+    r = mixcal.weight_to_mole_uncertainty(["H2O", "C2H5OH"], [0.5, 0.5])
+    assert r.ratio.tolist() == mixcal.weight_to_mole(["H2O", "C2H5OH"], [0.5, 0.5]).mole_ratio.tolist()
+    # The atomic weights drawn from their rectangular distributions, shared by both
+    # molecules (H 1.0080 +- 0.0002, C 12.011 +- 0.002, O 15.999 +- 0.001).
+    draws = 400000
+    h = RNG.uniform(1.0080 - 0.0002, 1.0080 + 0.0002, draws)
+    c = RNG.uniform(12.011 - 0.002, 12.011 + 0.002, draws)
+    o = RNG.uniform(15.999 - 0.001, 15.999 + 0.001, draws)
+    water, ethanol = 2 * h + o, 2 * c + 6 * h + o
+    x = (0.5 / water) / (0.5 / water + 0.5 / ethanol)
+    assert r.uncertainty[0] == pytest.approx(x.std(ddof=1), rel=0.01)
+    assert r.covariance[0, 1] == pytest.approx(-r.uncertainty[0] ** 2)
+    # Each molar mass on its own: the correlation through H and O left out.
+    alone = mixcal.weight_to_mole_uncertainty(["H2O", "C2H5OH"], [0.5, 0.5], molar_mass_uncertainty=[
+        mixcal.molar_mass_uncertainty("H2O"), mixcal.molar_mass_uncertainty("C2H5OH")])
+    assert alone.uncertainty[0] > 1.1 * r.uncertainty[0]
+
+
+def test_weighings_and_numbers_with_their_uncertainties():
+    masses, u_masses = np.array([28.014, 31.998, 39.95]), np.array([0.002, 0.002, 0.001])
+    weights, u_weights = np.array([75.5, 23.1, 1.3]), np.array([0.01, 0.01, 0.005])
+    r = mixcal.weight_to_mole_uncertainty(masses, weights, weight_uncertainty=u_weights,
+                                          molar_mass_uncertainty=u_masses)
+    draws = 400000
+    m = masses + u_masses * RNG.standard_normal((draws, 3))
+    w = weights + u_weights * RNG.standard_normal((draws, 3))
+    q = w / m
+    x = q / q.sum(axis=1, keepdims=True)
+    np.testing.assert_allclose(r.uncertainty, x.std(axis=0, ddof=1), rtol=0.01)
+    np.testing.assert_allclose(r.covariance, np.cov(x, rowvar=False), rtol=0.03, atol=1e-12)
+    # Numbers given without an uncertainty are exact: only the weighings count.
+    exact_masses = mixcal.weight_to_mole_uncertainty(masses, weights, weight_uncertainty=u_weights)
+    assert (exact_masses.uncertainty < r.uncertainty).all()
+    # A covariance matrix stands as given.
+    same = mixcal.weight_to_mole_uncertainty(masses, weights, weight_uncertainty=np.diag(u_weights ** 2),
+                                             molar_mass_uncertainty=np.diag(u_masses ** 2))
+    np.testing.assert_array_equal(same.covariance, r.covariance)
+
+
+def test_the_reverse_conversion_against_a_monte_carlo():
+    moles, u_moles = np.array([0.7, 0.3]), np.array([0.001, 0.001])
+    ratio, u, _ = mixcal.mole_to_weight_uncertainty(["H2O", "C2H5OH"], moles, mole_uncertainty=u_moles)
+    x = moles + u_moles * RNG.standard_normal((400000, 2))
+    mass = x * mixcal.molar_mass(["H2O", "C2H5OH"])
+    w = mass / mass.sum(axis=1, keepdims=True)
+    assert ratio.tolist() == mixcal.mole_to_weight(["H2O", "C2H5OH"], moles).weight_ratio.tolist()
+    # The weighings dominate; the atomic weights add their share.
+    np.testing.assert_allclose(u, w.std(axis=0, ddof=1), rtol=0.01)
+
+
+@pytest.mark.parametrize("options, words", [
+    ({"weight_uncertainty": [0.1, 0.1, 0.1]}, "2 standard uncertainties"),
+    ({"weight_uncertainty": [[1.0, 0.5], [0.0, 1.0]]}, "symmetric"),
+    ({"molar_mass_uncertainty": np.zeros((3, 3))}, "2 x 2"),
+])
+def test_uncertainties_of_the_wrong_shape_are_refused(options, words):
+    with pytest.raises(ValueError, match=words):
+        mixcal.weight_to_mole_uncertainty(["H2O", "C2H5OH"], [1, 1], **options)
+
+
+def test_molar_mass_uncertainty_and_covariance_of_mixed_input():
+    assert mixcal.molar_mass_uncertainty("H2O") == pytest.approx(np.hypot(2 * 0.0002, 0.001) / np.sqrt(3))
+    cov = mixcal.molar_mass_covariance([18.015, "H2O", "31.998"])
+    assert cov[1, 1] == pytest.approx(mixcal.molar_mass_uncertainty("H2O") ** 2)
+    assert (np.delete(np.delete(cov, 1, 0), 1, 1) == 0).all()  # numbers carry none
+    with pytest.raises(ValueError, match="Xq"):
+        mixcal.molar_mass_covariance(["H2O", "Xq"])
