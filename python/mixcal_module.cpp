@@ -45,6 +45,8 @@ const char* kind_name(mixcal::NoteKind kind) {
       return "negative_mole_ratio";
     case mixcal::NoteKind::mole_ratios_sum_to_zero:
       return "mole_ratios_sum_to_zero";
+    case mixcal::NoteKind::ratio_not_finite:
+      return "ratio_not_finite";
   }
   return "unknown";
 }
@@ -60,9 +62,62 @@ const char* failure_name(mixcal::Failure failure) {
   }
 }
 
+// A ValueError for values that NumPy would cast to doubles but are no numbers: None
+// (NaN, said nothing), dates and times, text, complex numbers; or an integer beyond a
+// double's range (said instead of "must be a sequence of numbers").
+void refuse_what_is_no_number(const py::handle& values, const char* name) {
+  py::array array;
+  try {
+    array = py::module_::import("numpy").attr("asarray")(values);
+  } catch (py::error_already_set&) {
+    return;  // ragged or stranger: the cast below says what it must be
+  }
+  const char kind = array.dtype().kind();
+  const std::string named(name);
+  switch (kind) {
+    case 'b':
+    case 'i':
+    case 'u':
+    case 'f':
+      return;
+    case 'M':
+    case 'm':
+      throw py::value_error(named + " must be numbers, not dates or times");
+    case 'U':
+    case 'S':
+      throw py::value_error(named + " must be numbers, not text");
+    case 'c':
+      throw py::value_error(named + " must be real numbers, not complex ones");
+    default:
+      break;
+  }
+  const py::list items = array.attr("ravel")().attr("tolist")();
+  const auto columns = array.ndim() == 2 ? static_cast<std::size_t>(array.shape(1)) : 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const py::handle item = items[i];
+    const std::string which =
+        columns == 0 ? named + "[" + std::to_string(i) + "]"
+                     : named + "[" + std::to_string(i / columns) + "][" + std::to_string(i % columns) + "]";
+    if (item.is_none()) {
+      throw py::value_error(which + " is None, not a number");
+    }
+    if (py::isinstance<py::str>(item) || py::isinstance<py::bytes>(item)) {
+      throw py::value_error(which + " is text, not a number");
+    }
+    if (PyFloat_AsDouble(item.ptr()) == -1.0 && PyErr_Occurred() != nullptr) {
+      const bool overflow = PyErr_ExceptionMatches(PyExc_OverflowError) != 0;
+      PyErr_Clear();
+      throw py::value_error(which + (overflow ? " is too large for a double" : " is not a number"));
+    }
+  }
+}
+
 // The argument as an array of doubles of one dimension (or, where `rows_allowed`, two),
 // or a ValueError naming it.
 Doubles as_doubles(const py::handle& values, const char* name, bool rows_allowed) {
+  if (!py::isinstance<py::array_t<double>>(values)) {
+    refuse_what_is_no_number(values, name);
+  }
   // A null array, with the error cleared, when NumPy cannot make one of doubles.
   Doubles array = Doubles::ensure(values);
   if (!array) {
@@ -74,6 +129,22 @@ Doubles as_doubles(const py::handle& values, const char* name, bool rows_allowed
                           ", not of dimension " + std::to_string(array.ndim()));
   }
   return array;
+}
+
+// A str (or bytes) as UTF-8 text, or a ValueError naming `which` where it cannot be one
+// (a lone surrogate, "H\ud800", which no UTF-8 holds).
+std::string text_of(const py::handle& item, const std::string& which) {
+  if (py::isinstance<py::bytes>(item)) {
+    return item.cast<std::string>();
+  }
+  Py_ssize_t size = 0;
+  const char* utf8 = PyUnicode_AsUTF8AndSize(item.ptr(), &size);
+  if (utf8 == nullptr) {
+    PyErr_Clear();
+    throw py::value_error((which.empty() ? std::string("the formula") : which) +
+                          " holds a lone surrogate, which is no character");
+  }
+  return {utf8, static_cast<std::size_t>(size)};
 }
 
 // A formula's molar mass, or a ValueError with what could not be read and where; the
@@ -132,7 +203,7 @@ Doubles as_molar_masses(const py::handle& values) {
     }
     // Text is a number by the console's grammar ("31.998", as a CSV file gives it),
     // else a formula: "NaN" is sodium and nitrogen, and "nan" no number at all.
-    const std::string text = item.cast<std::string>();
+    const std::string text = text_of(item, which);
     const mixcal::NumberReading number = mixcal::read_number(text);
     switch (number.verdict) {
       case mixcal::NumberReading::Verdict::ok:
@@ -328,6 +399,7 @@ PYBIND11_MODULE(_core, module) {
       .def_property_readonly(
           "kind", [](const mixcal::Note& note) { return kind_name(note.kind); },
           "molar_mass_not_positive, molar_mass_too_small, negative_weight_ratio,\n"
+          "ratio_not_finite (a weight or mole ratio given infinite or NaN),\n"
           "weight_ratios_sum_to_zero, trace, rounding_residue, or from mole_to_weight\n"
           "negative_mole_ratio or mole_ratios_sum_to_zero")
       .def_readonly("component", &mixcal::Note::component,
@@ -519,7 +591,7 @@ PYBIND11_MODULE(_core, module) {
       "molar_mass",
       [](const py::object& formulas) -> py::object {
         if (py::isinstance<py::str>(formulas) || py::isinstance<py::bytes>(formulas)) {
-          return py::float_(read_formula_or_raise(formulas.cast<std::string>()).molar_mass);
+          return py::float_(read_formula_or_raise(text_of(formulas, "")).molar_mass);
         }
         // Many formulas: a sequence or array of them, their molar masses as an array of
         // the same shape.
@@ -540,7 +612,8 @@ PYBIND11_MODULE(_core, module) {
             throw py::type_error("formulas[" + std::to_string(i) + "] is not a formula");
           }
           out[i] =
-              read_formula_or_raise(item.cast<std::string>(), "formulas[" + std::to_string(i) + "]")
+              read_formula_or_raise(text_of(item, "formulas[" + std::to_string(i) + "]"),
+                                    "formulas[" + std::to_string(i) + "]")
                   .molar_mass;
         }
         return masses.attr("reshape")(array.attr("shape"));
@@ -578,7 +651,7 @@ PYBIND11_MODULE(_core, module) {
           if (!py::isinstance<py::str>(item)) {
             continue;
           }
-          const std::string text = item.cast<std::string>();
+          const std::string text = text_of(item, "molar_masses[" + std::to_string(i) + "]");
           if (mixcal::read_number(text).verdict == mixcal::NumberReading::Verdict::not_a_number) {
             read_formula_or_raise(text, "molar_masses[" + std::to_string(i) + "]");
             formulas.push_back(text);
@@ -639,9 +712,10 @@ PYBIND11_MODULE(_core, module) {
 
   module.def(
       "composition",
-      [](const std::string& formula) {
+      [](const py::str& formula) {
         py::list elements;
-        for (const mixcal::ElementShare& share : read_formula_or_raise(formula).composition) {
+        for (const mixcal::ElementShare& share :
+             read_formula_or_raise(text_of(formula, "")).composition) {
           elements.append(py::make_tuple(share.symbol, share.count, share.mass_fraction));
         }
         return elements;
@@ -653,7 +727,7 @@ PYBIND11_MODULE(_core, module) {
 
   module.def(
       "molar_mass_uncertainty",
-      [](const std::string& formula) { return read_formula_or_raise(formula).uncertainty; },
+      [](const py::str& formula) { return read_formula_or_raise(text_of(formula, "")).uncertainty; },
       py::arg("formula"),
       "molar_mass_uncertainty(formula) -> float\n\n"
       "The standard uncertainty (g/mol) of the formula's molar mass from the standard\n"

@@ -66,6 +66,7 @@ enum class NoteKind {
                               // rounding error
   negative_mole_ratio,        // mole_to_weight: no physical meaning
   mole_ratios_sum_to_zero,    // mole_to_weight: they cannot be normalised
+  ratio_not_finite,           // a weight (or mole) ratio given that is infinite or NaN
 };
 
 struct Note {

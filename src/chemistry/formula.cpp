@@ -24,7 +24,31 @@ bool is_opening(char32_t c) { return c == '(' || c == '['; }
 bool is_closing(char32_t c) { return c == ')' || c == ']'; }
 char32_t closing_of(char32_t opening) { return opening == '(' ? ')' : ']'; }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Text of the formula between double quotes, as the console quotes input: control
+// bytes as \t, \r or \xNN, a quote or backslash after a backslash; characters beyond
+// ASCII as they are ("·", "₂"), which a message can show.
+std::string quoted(std::string_view text) {
+  std::string shown = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte == '\\') {
+      shown += '\\';
+      shown += c;
+    } else if (byte == '\t') {
+      shown += "\\t";
+    } else if (byte == '\r') {
+      shown += "\\r";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      constexpr char digits[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += digits[byte >> 4];
+      shown += digits[byte & 0xf];
+    } else {
+      shown += c;
+    }
+  }
+  return shown + "\"";
+}
 
 // What could not be read, and the column it begins at (0 for the whole formula).
 struct ReadError {

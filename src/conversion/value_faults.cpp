@@ -14,7 +14,9 @@ std::vector<ValueFault> component_value_faults(double molar_mass, double weight_
   if (molar_mass > 0 && molar_mass < std::numeric_limits<double>::min()) {
     faults.push_back(ValueFault::molar_mass_too_small);
   }
-  if (weight_ratio < 0) {
+  if (!std::isfinite(weight_ratio)) {
+    faults.push_back(ValueFault::weight_ratio_not_finite);
+  } else if (weight_ratio < 0) {
     faults.push_back(ValueFault::negative_weight_ratio);
   }
   return faults;

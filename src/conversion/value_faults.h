@@ -13,6 +13,7 @@ enum class ValueFault {
   molar_mass_not_positive,  // zero, negative, infinite or NaN
   molar_mass_too_small,     // positive but subnormal: its ratios to others may overflow
   negative_weight_ratio,
+  weight_ratio_not_finite,  // infinite or NaN (the console's reader gives none)
 };
 
 // The faults of one component's molar mass and weight ratio, in the order above; empty

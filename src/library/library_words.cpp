@@ -14,7 +14,9 @@ Note value_note(ValueFault fault, std::int32_t component, double molar_mass, dou
                 GivenRatio given) {
   NoteKind kind = given.negative;
   double value = ratio;
-  if (fault != ValueFault::negative_weight_ratio) {
+  if (fault == ValueFault::weight_ratio_not_finite) {
+    kind = NoteKind::ratio_not_finite;
+  } else if (fault != ValueFault::negative_weight_ratio) {
     kind = fault == ValueFault::molar_mass_too_small ? NoteKind::molar_mass_too_small
                                                      : NoteKind::molar_mass_not_positive;
     value = molar_mass;

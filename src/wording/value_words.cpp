@@ -25,6 +25,9 @@ std::string value_fault_words(ValueFault fault, std::int32_t component, std::str
       return head("molar mass") +
              ", too small to compute with (below 2.2e-308): its ratios to the other molar "
              "masses may not be numbers";
+    case ValueFault::weight_ratio_not_finite:
+      return head(given_ratio) + ", which is not a finite number: " +
+             std::string(ratios_named(shown)) + " have no meaning";
     case ValueFault::negative_weight_ratio:
       break;
   }

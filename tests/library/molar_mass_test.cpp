@@ -149,7 +149,7 @@ TEST(MolarMass, GivesTheCompositionByElement) {
 
 TEST(MolarMass, SaysWhatCannotBeReadAndWhere) {
   struct Case {
-    const char* formula;
+    std::string_view formula;
     std::int32_t column;
     std::string error;
   };
@@ -241,6 +241,11 @@ TEST(MolarMass, SaysWhatCannotBeReadAndWhere) {
       {"·H2O", 1, "column 1: a dot with nothing before it"},
       {"5", 1, "column 1: a count with nothing to count"},
       {"H2O$", 4, "column 4: \"$\" cannot stand in a formula"},
+      // Control bytes, quotes and backslashes escaped as the console quotes input.
+      {std::string_view("H2\0O", 4), 3, "column 3: \"\\x00\" cannot stand in a formula"},
+      {"H2\nO", 3, "column 3: \"\\x0a\" cannot stand in a formula"},
+      {"H2O\\", 4, "column 4: \"\\\\\" cannot stand in a formula"},
+      {"H2O\"", 4, "column 4: \"\\\"\" cannot stand in a formula"},
       {"CuSO4.5H2O", 6,
        "column 6: \"4.5\" could be a count of 4.5 or a count of 4 and a hydrate's dot: write "
        "the dot as \"·\" or \"*\", or the count in brackets with what it counts: (O4.5)"},

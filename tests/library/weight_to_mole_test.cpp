@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -177,6 +179,15 @@ TEST(WeightToMole, NamesTheValuesTheRatiosCannotBeTrustedFor) {
          "the weight ratios sum to zero, so they cannot be normalised: the ratios are "
          "undefined"}}},
       {"a weight of -0 is no negative weight", {{10, 20}, {1, -0.0}}, {}},
+      {"weights that are not finite: named as such, not as negative",
+       {{10, 20, 30}, {-std::numeric_limits<double>::infinity(), 1,
+                       std::numeric_limits<double>::quiet_NaN()}},
+       {{NoteKind::ratio_not_finite, 1,
+         "the weight ratio of component 1 is -inf, which is not a finite number: the ratios have "
+         "no meaning"},
+        {NoteKind::ratio_not_finite, 3,
+         "the weight ratio of component 3 is nan, which is not a finite number: the ratios have "
+         "no meaning"}}},
       {"a weight typed as -0 and a residue of the other sign",
        {{59.671, 13.912, 91.679, 47.931}, {-0.0, 0.61, 0.91, 0.475}},
        {{NoteKind::rounding_residue, 1,

@@ -113,7 +113,13 @@ def test_lists_tuples_and_arrays_give_the_same_bits():
         ([], [], ValueError, "the number of components must be at least 1, found 0"),
         ([[10, 20]], [[1, 1]], ValueError, "molar_masses must be one-dimensional"),
         (5.0, 1.0, ValueError, "molar_masses must be one-dimensional, not of dimension 0"),
-        ([{}], [1], ValueError, "molar_masses must be a sequence of numbers"),
+        ([{}], [1], ValueError, "molar_masses[0] is not a number"),
+        ([10, 20], [1, None], ValueError, "weight_ratios[1] is None, not a number"),
+        ([10, 20], [[1, 2], [None, 1]], ValueError, "weight_ratios[1][0] is None, not a number"),
+        ([10, 10**400], [1, 1], ValueError, "molar_masses[1] is too large for a double"),
+        ([10, 20], np.array(["2020-01-01", "2020-01-02"], dtype="datetime64[D]"), ValueError,
+         "weight_ratios must be numbers, not dates or times"),
+        ([10, 20], [1j, 1], ValueError, "weight_ratios must be real numbers, not complex ones"),
         (["ten"], [1], ValueError, 'molar_masses[0], "ten": column 1: "te" is not an element\'s symbol'),
         (
             [18, 0, 46],
@@ -451,3 +457,17 @@ def test_the_reverse_conversion_and_the_mean_molar_mass():
         mixcal.mole_to_weight([18, 46], [2, -1])
     with pytest.raises(ValueError, match="there are 2 molar masses and 1 mole ratio"):
         mixcal.mole_to_weight([18, 46], [1])
+
+
+@pytest.mark.parametrize("call, message", [
+    (lambda: mixcal.molar_mass("H\ud800"), "the formula holds a lone surrogate"),
+    (lambda: mixcal.molar_mass(["H2O", "H\ud800"]), "formulas[1] holds a lone surrogate"),
+    (lambda: mixcal.composition("H\ud800"), "the formula holds a lone surrogate"),
+    (lambda: mixcal.weight_to_mole(["H2O", "H\ud800"], [1, 1]), "molar_masses[1] holds a lone surrogate"),
+    (lambda: mixcal.molar_mass("H2\x00O"), 'column 3: "\\x00" cannot stand in a formula'),
+    (lambda: mixcal.molar_mass("H2\nO"), 'column 3: "\\x0a" cannot stand in a formula'),
+])
+def test_text_that_is_no_formula_is_a_value_error_that_shows_it_escaped(call, message):
+    with pytest.raises(ValueError) as raised:
+        call()
+    assert str(raised.value) == message or str(raised.value).startswith(message)

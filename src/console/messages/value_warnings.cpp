@@ -11,7 +11,9 @@ std::vector<std::string> describe_component_values(std::int32_t component, doubl
                                                    std::span<const ValueText> typed) {
   std::vector<std::string> warnings;
   for (const ValueFault fault : component_value_faults(molar_mass, weight_ratio)) {
-    const ValueText& text = fault == ValueFault::negative_weight_ratio ? typed[1] : typed[0];
+    const bool of_weight = fault == ValueFault::negative_weight_ratio ||
+                           fault == ValueFault::weight_ratio_not_finite;
+    const ValueText& text = of_weight ? typed[1] : typed[0];
     warnings.push_back("input line " + std::to_string(text.line_number) + ": " +
                        value_fault_words(fault, component, quoted_excerpt(text.text),
                                          "weight ratio", RatiosShown::in_table));
