@@ -129,6 +129,7 @@ void run_dialogue() {
 }  // namespace mixcal
 
 int main() {
+  mixcal::stop_when_storage_is_refused();
   mixcal::run_dialogue();
   mixcal::stop_run(mixcal::ExitStatus::success);
 }

@@ -115,6 +115,40 @@ TEST(StorageLimits, ARefusedPanelOfMultipliersIsReportedNotCrashedOn) {
   EXPECT_EQ(run.standard_output.find("Mole ratio"), std::string::npos);
 }
 
+// Under every address-space limit from the smallest the program loads in to one that
+// holds its run, storage refused anywhere (a layout's text, a line of output, before
+// the workspace is sought) ends the run as the storage stop, never as an abort.
+TEST(StorageLimits, StorageRefusedAnywhereEndsAsTheStorageStop) {
+  if (MIXCAL_UNDER_ASAN || MIXCAL_TESTS_EMULATED) {
+    GTEST_SKIP() << "an address-space limit conflicts with AddressSanitizer's shadow memory "
+                    "and is ignored by qemu-user";
+  }
+  const std::string input = "2\n18 1\n46 1\n\n";
+  const auto run_within = [&input](long kib) {
+    return run_program(input, {.shell_prefix = "ulimit -v " + std::to_string(kib) + ";"});
+  };
+  // The loader itself needs a few MiB: below that the shell reports 127.
+  long fails_to_load = 512;
+  long holds = 100'000;
+  ASSERT_EQ(run_within(holds).exit_status, 0);
+  while (holds - fails_to_load > 1) {
+    const long middle = fails_to_load + (holds - fails_to_load) / 2;
+    (run_within(middle).exit_status == 127 ? fails_to_load : holds) = middle;
+  }
+  int stops = 0;
+  for (long kib = fails_to_load + 1; kib < fails_to_load + 1024; kib += 4) {
+    const ProgramRun run = run_within(kib);
+    SCOPED_TRACE("under a limit of " + std::to_string(kib) + " KiB");
+    if (run.exit_status == 127) continue;  // the loader again (its needs are not monotone)
+    ASSERT_TRUE(run.exit_status == 0 || run.exit_status == 3) << run.standard_error;
+    if (run.exit_status == 3) {
+      EXPECT_EQ(run.standard_error, "mixcal: Allocation would exceed memory limit\n");
+      ++stops;
+    }
+  }
+  EXPECT_GT(stops, 0) << "no limit refused the program storage: the test shows nothing";
+}
+
 TEST(EndlessInput, DevZeroEndsAtOnceWithAnInputError) {
   const ProgramRun run = run_program("", {.input_path = "/dev/zero", .shell_prefix = time_limit});
   std::string forty_nul_bytes;

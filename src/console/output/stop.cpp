@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "console/terminal/diagnostic.h"
+#include "wording/stop_words.h"
 
 namespace mixcal {
 
@@ -45,5 +47,18 @@ void stop_with_message(ExitStatus status, std::string_view message) {
   write_diagnostic_line(message);
   std::exit(static_cast<int>(status));
 }
+
+namespace {
+
+[[noreturn]] void stop_for_refused_storage() {
+  // The message is written without storage of its own; a refusal while the process
+  // exits then ends as C++ ends it rather than calling this again.
+  std::set_new_handler(nullptr);
+  stop_with_message(ExitStatus::storage_failure, storage_refused_words);
+}
+
+}  // namespace
+
+void stop_when_storage_is_refused() { std::set_new_handler(stop_for_refused_storage); }
 
 }  // namespace mixcal

@@ -22,4 +22,9 @@ void flush_output_or_stop();
 // Writes "mixcal: <message>" on standard error and ends the process with `status`.
 [[noreturn]] void stop_with_message(ExitStatus status, std::string_view message);
 
+// From here on, storage refused to any allocation of the program's (a line of text, a
+// list of warnings) ends the run as refused storage for the workspace does, with
+// ExitStatus::storage_failure, never as an abort (the message needs no storage).
+void stop_when_storage_is_refused();
+
 }  // namespace mixcal

@@ -1,6 +1,7 @@
 #include "console/terminal/diagnostic.h"
 
-
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -25,11 +26,22 @@ void write_diagnostic_line(std::string_view message) {
 
 void write_component_diagnostic_line(std::int32_t component, std::string_view heading,
                                      std::string_view message) {
-  std::string line(prefix);
-  line += heading;
-  line += message;
-  line += '\n';
-  write_now(line);
+  // Joined on the stack where the line is short, as every line of the program's own is:
+  // refused storage is reported through here, and must not need any.
+  const std::size_t size = prefix.size() + heading.size() + message.size() + 1;
+  std::array<char, 512> short_line;
+  std::string long_line;
+  char* line = short_line.data();
+  if (size > short_line.size()) {
+    long_line.resize(size);
+    line = long_line.data();
+  }
+  char* end = std::copy(prefix.begin(), prefix.end(), line);
+  end = std::copy(heading.begin(), heading.end(), end);
+  end = std::copy(message.begin(), message.end(), end);
+  *end = '\n';
+  std::fwrite(line, 1, size, stderr);
+  std::fflush(stderr);
   tell_page_note(component, message);
 }
 
