@@ -179,9 +179,12 @@ std::string describe_hidden_row_values(double mole_ratio, const RatioTrust& trus
     return present && value != 0 && std::isfinite(value) && shows_zero(seen);
   };
   const std::string mole_seen = shown_in_field(mole_ratio, fields.mole_ratio);
+  // A present component's mole ratio that the solve gives as exactly 0 is hidden too
+  // where the direct quotient says it is not 0.
+  const bool solved_to_zero = present && mole_ratio == 0 && trust.doubt != RatioDoubt::none;
   if (is_asterisks(mole_seen)) {
     add_item(note, "mole ratio", with_digits("%.10g", mole_ratio), mole_seen);
-  } else if (hidden(mole_ratio, mole_seen)) {
+  } else if (hidden(mole_ratio, mole_seen) || solved_to_zero) {
     const QuotedRatio quoted = mole_ratio_rounded_to_zero(mole_ratio, trust);
     add_item(note, "mole ratio", quoted.value, mole_seen, quoted.remark);
   }
