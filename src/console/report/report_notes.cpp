@@ -208,6 +208,7 @@ std::vector<ReportNote> describe_report_notes(const ReportValues& values) {
 
   NotesOfAKind hidden;
   NotesOfAKind residues;
+  NotesOfAKind differing;
   std::vector<std::int32_t> not_finite_rows;
   std::vector<std::string> not_finite_words;
   std::vector<std::int32_t> mass_digits_lost;
@@ -222,6 +223,14 @@ std::vector<ReportNote> describe_report_notes(const ReportValues& values) {
       hidden.add(i, std::move(note));
     }
     const std::string mole_seen = shown_in_field(x, fields.mole_ratio);
+    // A mole ratio shown with digits that the direct quotient's would not show: the
+    // solve lost them (one molar mass many orders above the others).
+    if (trust.doubt == RatioDoubt::differs_from_quotient && !shows_zero(mole_seen) &&
+        !is_asterisks(mole_seen) && std::isfinite(trust.direct) &&
+        shown_in_field(trust.direct, fields.mole_ratio) != mole_seen) {
+      differing.add(i, "mole ratio shown as " + mole_seen + ", where the direct quotient gives " +
+                           with_digits("%.5g", trust.direct) + " (" + ratio_doubt_words(trust) + ")");
+    }
     // Noted where the table shows a zero that looks like something else ("-.0000").
     if (trust.doubt == RatioDoubt::rounding_residue && shows_zero(mole_seen) &&
         mole_seen != zero_seen) {
@@ -253,6 +262,7 @@ std::vector<ReportNote> describe_report_notes(const ReportValues& values) {
   hidden.append_to(notes, "have ratios that round to 0.0000 or numbers too wide for their column");
   residues.append_to(notes,
                      "with a weight ratio of 0 show a rounding residue of 0 as their mole ratio");
+  differing.append_to(notes, "show mole ratios that the direct quotients do not");
   if (std::string why = not_finite_rows.empty()
                             ? std::string()
                             : describe_not_finite(values, not_finite_rows, not_finite_words);
