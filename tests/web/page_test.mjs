@@ -332,6 +332,31 @@ for (const name of names) {
   await page.click('#rerun');
   await idle(page);
   compare(name, 'edited and run again', await shown(page), want);
+
+  // A file of 3 MB (the dialogue, then lines the program never reads): Edit input shows
+  // its first megabyte, read-only, says so, and Run again sends all of it again.
+  const large = fs.readFileSync(path.join(casesDir, `${name}.in`), 'latin1') +
+    'a line after the end of the dialogue\n'.repeat(80000);
+  await page.setInputFiles('#file', { name: 'large.txt', mimeType: 'text/plain', buffer: Buffer.from(large, 'latin1') });
+  await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+  const fromFile = await shown(page);
+  await page.click('#edit');
+  const part = await page.evaluate(() => ({
+    length: document.getElementById('edit-text').value.length,
+    readOnly: document.getElementById('edit-text').readOnly,
+    note: document.getElementById('edit-note').textContent,
+  }));
+  check('a large input shown in part in Edit input', part.length <= 1000000 && part.length > 900000 &&
+    part.readOnly && part.note.includes('3.0 MB') && part.note.includes('sends all of it'), JSON.stringify(part));
+  await page.click('#rerun');
+  await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+  await idle(page);
+  const again = await shown(page);
+  // What the second run was sent, as Edit input sees it: all 3 MB again.
+  await page.click('#edit');
+  const resent = await textOf(page, 'edit-note');
+  check('a large input run again whole', again.stdout === fromFile.stdout && again.status === fromFile.status &&
+    resent.includes('3.0 MB'), `${again.status} ${again.stdout.length} against ${fromFile.stdout.length}; ${resent}`);
   await page.close();
 }
 

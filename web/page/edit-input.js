@@ -8,6 +8,14 @@ const field = document.getElementById('line');
 const editor = document.getElementById('editor');
 const editText = document.getElementById('edit-text');
 const editEnd = document.getElementById('edit-end');
+const editNote = document.getElementById('edit-note');
+
+// A text field of more than this many characters takes the page seconds to lay out
+// (5 MB: 19 s): a larger input is shown up to here, read-only, and sent again whole.
+const editableCharacters = 1000000;
+let shownInPart = false;
+
+const megabytes = (characters) => `${(characters / 1e6).toFixed(1)} MB`;
 
 // Each byte of `bytes` as the Latin-1 character of that code.
 function latin1Text(bytes) {
@@ -21,7 +29,17 @@ function latin1Text(bytes) {
 export function setUpEditInput() {
   document.getElementById('edit').addEventListener('click', () => {
     const sent = sentInput();
-    editText.value = sent.text;
+    shownInPart = sent.text.length > editableCharacters;
+    if (shownInPart) {
+      const cut = sent.text.lastIndexOf('\n', editableCharacters) + 1 || editableCharacters;
+      editText.value = sent.text.slice(0, cut);
+      editNote.textContent = `This run was sent ${megabytes(sent.text.length)}: the first ` +
+        `${megabytes(cut)} is shown, and cannot be changed here. Run again sends all of it again as it was.`;
+    } else {
+      editText.value = sent.text;
+      editNote.textContent = '';
+    }
+    editText.readOnly = shownInPart;
     editEnd.checked = sent.ended;
     editor.hidden = false;
     editText.focus();
@@ -31,7 +49,9 @@ export function setUpEditInput() {
     field.focus();
   });
   document.getElementById('rerun').addEventListener('click', () => {
-    const text = editText.value.replace(/\r\n?/g, '\n');
+    // Shown in part, it goes again byte for byte; typed in the field, as a text field
+    // holds line ends.
+    const text = shownInPart ? sentInput().text : editText.value.replace(/\r\n?/g, '\n');
     const end = editEnd.checked;
     // A file that was not UTF-8 goes back as the bytes it was, where it still can.
     const asLatin1 = sentInput().asLatin1 && !/[^\x00-\xff]/.test(text);
