@@ -35,6 +35,12 @@ std::string value_fault_words(ValueFault fault, std::int32_t component, std::str
          " have no physical meaning";
 }
 
+std::string read_as_zero_words(std::string_view value_name, std::int32_t component,
+                               std::string_view value, std::string_view consequence) {
+  return "the " + std::string(value_name) + " of component " + std::to_string(component) + " is " +
+         std::string(value) + ", too small for a double and read as 0: " + std::string(consequence);
+}
+
 std::string ratios_sum_to_zero_words(std::string_view given_ratio, RatiosShown shown) {
   return "the " + std::string(given_ratio) +
          "s sum to zero, so they cannot be normalised: " + std::string(ratios_named(shown)) +

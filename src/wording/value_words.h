@@ -24,6 +24,12 @@ enum class RatiosShown { in_table, in_result };
 std::string value_fault_words(ValueFault fault, std::int32_t component, std::string_view value,
                               std::string_view given_ratio, RatiosShown shown);
 
+// e.g. `the molar mass of component 1 is "1e-400", too small for a double and read as
+// 0: the table's ratios have no physical meaning`: a value typed as a number other than
+// 0 that the reader could only round to 0. `consequence` says what reading it as 0 does.
+std::string read_as_zero_words(std::string_view value_name, std::int32_t component,
+                               std::string_view value, std::string_view consequence);
+
 // e.g. "the weight ratios sum to zero, so they cannot be normalised: the table's ratios
 // are undefined".
 std::string ratios_sum_to_zero_words(std::string_view given_ratio, RatiosShown shown);
