@@ -229,6 +229,7 @@ struct PyConversion {
   py::array_t<double> weight_ratio;
   std::vector<mixcal::Note> notes;
   double mean_molar_mass;
+  mutable py::object notes_list{};  // `notes` as Python objects, made at the first read
 };
 
 // The result of many mixtures: row i of each array is mixture i.
@@ -240,7 +241,20 @@ struct PyBatch {
   py::array_t<bool> noted;
   std::vector<mixcal::RowNote> notes;
   std::vector<mixcal::RowFailure> failures;
+  // The two lists as Python objects, each made once, at its first read: copies that
+  // hold no reference back to the batch, so that millions of them cost no bookkeeping.
+  mutable py::object notes_list{};
+  mutable py::object failures_list{};
 };
+
+// `made` once from `values`, then the same list at every read.
+template <typename T>
+py::object list_made_once(py::object& made, const std::vector<T>& values) {
+  if (!made) {
+    made = py::cast(values, py::return_value_policy::copy);
+  }
+  return made;
+}
 
 py::array_t<double> as_array(const std::vector<double>& values) {
   return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
@@ -313,6 +327,8 @@ PyBatch convert_rows(const Doubles& masses, const Doubles& ratios, const char* n
                 {},
                 py::array_t<bool>(rows),
                 py::array_t<bool>(rows),
+                {},
+                {},
                 {},
                 {}};
   mixcal::BatchConversion converted;
@@ -451,8 +467,12 @@ PYBIND11_MODULE(_core, module) {
                     "the mole ratios, component 1 first (float64 array)")
       .def_readonly("weight_ratio", &PyConversion::weight_ratio,
                     "the weight ratios normalised by their sum (float64 array)")
-      .def_readonly("notes", &PyConversion::notes,
-                    "notes on values of the input or of the result (list of Note)")
+      .def_property_readonly(
+          "notes",
+          [](const PyConversion& conversion) {
+            return list_made_once(conversion.notes_list, conversion.notes);
+          },
+          "notes on values of the input or of the result (list of Note)")
       .def_readonly("mean_molar_mass", &PyConversion::mean_molar_mass,
                     "the mixture's mean molar mass, sum x(i) M(i) = 1 / sum w(i) / M(i),\n"
                     "correctly rounded (method=\"elimination\": within a relative (2n + 2)\n"
@@ -476,10 +496,13 @@ PYBIND11_MODULE(_core, module) {
       .def_readonly("noted", &PyBatch::noted,
                     "whether each row has notes (bool array): a value without physical\n"
                     "meaning, such as a molar mass of 0, whose ratios may then be NaN")
-      .def_readonly("notes", &PyBatch::notes,
-                    "notes on values of the input or of the result (list of RowNote)")
-      .def_readonly("failures", &PyBatch::failures,
-                    "the rows that stopped, with why (list of RowFailure)")
+      .def_property_readonly(
+          "notes", [](const PyBatch& batch) { return list_made_once(batch.notes_list, batch.notes); },
+          "notes on values of the input or of the result (list of RowNote)")
+      .def_property_readonly(
+          "failures",
+          [](const PyBatch& batch) { return list_made_once(batch.failures_list, batch.failures); },
+          "the rows that stopped, with why (list of RowFailure)")
       .def("__repr__", [](const PyBatch& batch) {
         return "<mixcal.BatchConversion of " +
                counted(static_cast<std::size_t>(batch.ok.size()), "mixture", "mixtures") + " of " +
@@ -512,7 +535,7 @@ PYBIND11_MODULE(_core, module) {
       warn(warning.ptr(), note.message, level);
     }
     return PyConversion{as_array(conversion.mole_ratio), as_array(conversion.weight_ratio),
-                        std::move(conversion.notes), conversion.mean_molar_mass};
+                        std::move(conversion.notes), conversion.mean_molar_mass, {}};
   };
 
   module.def(
