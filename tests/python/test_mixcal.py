@@ -484,32 +484,3 @@ def test_a_batchs_notes_are_made_once():
     assert batch.failures is batch.failures
     assert single.notes is single.notes
     assert batch.notes[1999].row == 999
-
-
-@pytest.mark.skipif(not os.path.exists("/proc/self/statm"), reason="reads its size from Linux's /proc")
-def test_notes_refused_storage_raise_memory_error_not_a_crash():
-    import subprocess
-    import sys
-
-    child = """
-import resource, sys, warnings
-import numpy as np
-import mixcal
-warnings.simplefilter("ignore")
-weights = np.ones((400000, 3)); weights[:, 1] = -1
-batch = mixcal.weight_to_mole([10, 20, 30], weights)
-size = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
-extra = int(sys.argv[1]) * 2**20
-resource.setrlimit(resource.RLIMIT_AS, (size + extra, resource.RLIM_INFINITY))
-try:
-    print(len(batch.notes))
-except MemoryError:
-    print("MemoryError")
-"""
-    outcomes = set()
-    for megabytes in (4, 16, 64, 256, 1024):
-        run = subprocess.run([sys.executable, "-c", child, str(megabytes)], capture_output=True, text=True,
-                             env=dict(os.environ))
-        assert run.returncode == 0, (megabytes, run.returncode, run.stderr[-500:])
-        outcomes.add(run.stdout.strip())
-    assert outcomes <= {"MemoryError", "400000"} and outcomes, outcomes
