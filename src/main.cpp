@@ -32,7 +32,8 @@ namespace {
                                               const ConversionWorkspace& workspace) {
   const std::array<FieldValue, 2> detail{std::string_view("  Zero pivot on step "), step};
   stop_with_fatal_report(zero_pivot_layout, detail,
-                         zero_pivot_words(step, components_making_system_singular(workspace)));
+                         zero_pivot_words(step, components_making_system_singular(workspace),
+                                          molar_mass_span_of_positive_input(workspace)));
 }
 
 [[noreturn]] void stop_with_storage_failure(StorageStatus status) {

@@ -120,7 +120,8 @@ void convert_mixture(ConversionWorkspace& workspace, std::span<const double> mol
     result.failure = Failure::zero_pivot;
     result.zero_pivot_step = solved.zero_pivot_step;
     result.singular_components = components_making_system_singular(workspace);
-    result.message = zero_pivot_words(solved.zero_pivot_step, result.singular_components);
+    result.message = zero_pivot_words(solved.zero_pivot_step, result.singular_components,
+                                      molar_mass_span_of_positive_input(workspace));
     return;
   }
   const double* mole_ratio = &workspace.mole_ratio(1);

@@ -13,8 +13,15 @@ std::string too_many_components_words(std::size_t count, std::int32_t most) {
          std::to_string(most) + " can be converted";
 }
 
-std::string zero_pivot_words(std::int32_t step, std::span<const std::int32_t> components) {
+std::string zero_pivot_words(std::int32_t step, std::span<const std::int32_t> components,
+                             MolarMassSpan span) {
   const std::string cause = "the system for the mole ratios has no unique solution";
+  if (components.empty() && span.known()) {
+    return "zero pivot on step " + std::to_string(step) + ": " + cause +
+           " in the solve's arithmetic, though every molar mass and weight ratio is positive: "
+           "the molar masses span " + shortest_digits(span.smallest) + " to " +
+           shortest_digits(span.largest) + ", more than it resolves";
+  }
   if (components.empty()) {
     return "zero pivot on step " + std::to_string(step) + ": " + cause;
   }

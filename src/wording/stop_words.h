@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/singular_system.h"
+
 namespace mixcal {
 
 // The storage failures, in the words the console program reports them with.
@@ -27,6 +29,9 @@ std::string too_many_components_words(std::size_t count, std::int32_t most);
 
 // Why a zero pivot on `step` stopped the conversion, in one line: the components whose
 // input made the system singular, when there are any, else the step.
-std::string zero_pivot_words(std::int32_t step, std::span<const std::int32_t> components);
+// `span`, where known, says that the input was all positive and how far its molar
+// masses spread.
+std::string zero_pivot_words(std::int32_t step, std::span<const std::int32_t> components,
+                             MolarMassSpan span = {});
 
 }  // namespace mixcal
