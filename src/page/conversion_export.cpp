@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "mixcal/mixcal.h"
 
@@ -29,5 +31,81 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mixcal_convert(int from_moles, int n, const 
     out[count + i] = result.weight_ratio[i];
   }
   out[2 * count] = result.mean_molar_mass;
+  return 0;
+}
+
+// The standard uncertainties of the ratios mixcal_convert gives, by the first-order law
+// of propagation: out[0..n) the mole ratios', out[n..2n) the weight ratios', from the
+// molar masses' covariance (n x n, row-major) and the amounts' standard uncertainties
+// (n values, independent; null for exact amounts). The ratios that are the amounts
+// normalised (weight ratios from masses, mole ratios from moles) depend on the amounts
+// alone. Returns the library's Failure as a number, 0 when computed.
+extern "C" EMSCRIPTEN_KEEPALIVE int mixcal_convert_uncertainty(int from_moles, int n,
+                                                               const double* molar_masses,
+                                                               const double* amounts,
+                                                               const double* molar_mass_covariance,
+                                                               const double* amount_uncertainty,
+                                                               double* out) {
+  if (n < 1) return static_cast<int>(mixcal::Failure::no_components);
+  const auto count = static_cast<std::size_t>(n);
+  const std::span<const double> masses(molar_masses, count);
+  const std::span<const double> given(amounts, count);
+  std::vector<double> amount_covariance;
+  if (amount_uncertainty != nullptr) {
+    amount_covariance.assign(count * count, 0.0);
+    for (std::size_t i = 0; i < count; ++i) {
+      amount_covariance[i * count + i] = amount_uncertainty[i] * amount_uncertainty[i];
+    }
+  }
+  const std::span<const double> mass_covariance(molar_mass_covariance, count * count);
+  // The converted ratios carry both; the normalised amounts are the conversion with
+  // every molar mass 1 and exact.
+  const std::vector<double> ones(count, 1.0);
+  const std::vector<double> exact(count * count, 0.0);
+  const mixcal::RatioUncertainty converted =
+      from_moles != 0 ? mixcal::mole_to_weight_uncertainty(masses, given, mass_covariance, amount_covariance)
+                      : mixcal::weight_to_mole_uncertainty(masses, given, mass_covariance, amount_covariance);
+  const mixcal::RatioUncertainty normalised =
+      mixcal::mole_to_weight_uncertainty(ones, given, exact, amount_covariance);
+  if (!converted.ok()) return static_cast<int>(converted.failure);
+  if (!normalised.ok()) return static_cast<int>(normalised.failure);
+  const std::vector<double>& mole = from_moles != 0 ? normalised.uncertainty : converted.uncertainty;
+  const std::vector<double>& weight = from_moles != 0 ? converted.uncertainty : normalised.uncertainty;
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = mole[i];
+    out[count + i] = weight[i];
+  }
+  return 0;
+}
+
+// The covariance of the molar masses of `n` formulas, given as one text of n lines (an
+// empty line for a molar mass given as a number, which has none), into out[0..n*n),
+// row-major. Returns 0, or 1 where a formula cannot be read or the lines are not n.
+extern "C" EMSCRIPTEN_KEEPALIVE int mixcal_formula_covariance(const char* lines, int n, double* out) {
+  const auto count = static_cast<std::size_t>(n);
+  std::vector<std::string_view> formulas;
+  std::vector<std::size_t> where;
+  std::string_view rest(lines);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    if (!line.empty()) {
+      formulas.push_back(line);
+      where.push_back(i);
+    }
+    if (end == std::string_view::npos) {
+      if (i + 1 != count) return 1;
+      break;
+    }
+    rest.remove_prefix(end + 1);
+  }
+  const mixcal::MolarMassCovariance read = mixcal::molar_mass_covariance(formulas);
+  if (!read.ok()) return 1;
+  for (std::size_t k = 0; k < count * count; ++k) out[k] = 0.0;
+  for (std::size_t a = 0; a < where.size(); ++a) {
+    for (std::size_t b = 0; b < where.size(); ++b) {
+      out[where[a] * count + where[b]] = read.covariance[a * where.size() + b];
+    }
+  }
   return 0;
 }

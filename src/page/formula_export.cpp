@@ -21,7 +21,8 @@ std::string json_number(double value) {
 
 }  // namespace
 
-// {"molar_mass": 18.015, "composition": [["H", 2, 0.1119...], ...]} or
+// {"molar_mass": 18.015, "composition": [["H", 2, 0.1119..., u(A)], ...],
+// "uncertainty": u(M)} or
 // {"error": "column 1: ...", "column": 1}. The text stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mixcal_formula_mass(const char* formula) {
   static std::string answer;
@@ -35,8 +36,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mixcal_formula_mass(const char* form
   for (std::size_t i = 0; i < mass.composition.size(); ++i) {
     const mixcal::ElementShare& share = mass.composition[i];
     answer += (i == 0 ? "[" : ",[") + json_string(share.symbol, mixcal::HighBytes::utf8) + "," +
-              json_number(share.count) + "," + json_number(share.mass_fraction) + "]";
+              json_number(share.count) + "," + json_number(share.mass_fraction) + "," +
+              json_number(share.weight_uncertainty) + "]";
   }
-  answer += "]}";
+  answer += "],\"uncertainty\":" + json_number(mass.uncertainty) + "}";
   return answer.c_str();
 }

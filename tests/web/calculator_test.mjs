@@ -167,7 +167,8 @@ for (const [text, rows, words] of [
   check(`block ${JSON.stringify(text)}`, JSON.stringify(read.rows) === JSON.stringify(rows) &&
     read.words.includes(words), JSON.stringify(read));
 }
-const table = { basis: 'mol', digits: 8, rows: [['N2', '3'], ['a "quoted" <b>', '1,5']] };
+const table = { basis: 'mol', digits: 8, uncertain: true, coverage: 2,
+  rows: [['N2', '3', '0.01'], ['a "quoted" <b>', '1,5']] };
 check('a table through its fragment', JSON.stringify(readFragment(fragmentOf(table)).table) === JSON.stringify(table),
   JSON.stringify(readFragment(fragmentOf(table))));
 
@@ -212,7 +213,7 @@ for (const item of cases) {
   await typeRows(page, [['H2O', '10'], ['Xq2', '5'], ['NaCl', '1,000'], ['C2H5OH', '-3'], ['O2', 'abc'],
     ['CO2', '']]);
   const marks = await page.evaluate(() => [...document.querySelectorAll('#calc-table tbody tr')].map((row) =>
-    [...row.querySelectorAll('input')].map((input) => ({ invalid: input.getAttribute('aria-invalid') === 'true',
+    [...row.querySelectorAll('input.substance, input.amount')].map((input) => ({ invalid: input.getAttribute('aria-invalid') === 'true',
       note: document.getElementById(input.getAttribute('aria-describedby')).textContent }))));
   const flagged = marks.map((row) => row.map((field) => field.invalid));
   check('bad fields marked at their field', JSON.stringify(flagged.slice(0, 6)) === JSON.stringify(
@@ -230,6 +231,55 @@ for (const item of cases) {
   await page.fill('#calc-table tbody tr:nth-child(3) input.amount', '1000');
   check('a mended field joins the result', (await results(page)).map((row) => row.name).join() === 'H2O,NaCl',
     JSON.stringify(await results(page)));
+  await context.close();
+}
+
+// ---- uncertainties: the atomic weights' and the weighings', against a Monte Carlo drawn here
+
+{
+  const { page, context } = await openCalculator();
+  await page.check('#calc-uncertain');
+  await page.click('#calc-table tbody tr:first-child input.substance');
+  for (const [substance, amount, u] of [['H2O', '50', '0,05'], ['C2H5OH', '50', '0.05']]) {
+    for (const text of [substance, amount, u]) {
+      await page.keyboard.type(text);
+      await page.keyboard.press('Enter');
+    }
+  }
+  const shown = await results(page);
+  // 200,000 draws: H, C and O rectangular within the table's +- (shared by both
+  // molecules), each weighing Gaussian with its standard uncertainty.
+  let seed = 12345;
+  const uniform = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
+  const gaussian = () => Math.sqrt(-2 * Math.log(1 - uniform())) * Math.cos(2 * Math.PI * uniform());
+  const draws = 200000;
+  let sum = 0;
+  let squares = 0;
+  for (let d = 0; d < draws; d += 1) {
+    const h = 1.0080 + 0.0002 * (2 * uniform() - 1);
+    const c = 12.011 + 0.002 * (2 * uniform() - 1);
+    const o = 15.999 + 0.001 * (2 * uniform() - 1);
+    const qWater = (50 + 0.05 * gaussian()) / (2 * h + o);
+    const qEthanol = (50 + 0.05 * gaussian()) / (2 * c + 6 * h + o);
+    const x = qWater / (qWater + qEthanol);
+    sum += x;
+    squares += x * x;
+  }
+  const sd = Math.sqrt((squares - sum * sum / draws) / (draws - 1));
+  const u = shown[0] && shown[0].cells['mole-fraction-u'];
+  check('uncertainty of a mole fraction against a Monte Carlo', u && Math.abs(u.value / sd - 1) < 0.03,
+    `${u && u.value} against ${sd}`);
+  check('the uncertainty shown to two digits', u && u.text === Number(u.value.toPrecision(2)).toString(), u && u.text);
+  const massU = shown[0].cells['mass-fraction-u'];
+  // The mass fractions are the weighings' alone: sqrt(2) 0.05 x 50 / 100^2.
+  check('uncertainty of a mass fraction', Math.abs(massU.value / (Math.SQRT2 * 0.05 * 50 / 1e4) - 1) < 1e-9, massU.value);
+  await page.selectOption('#calc-coverage', '2');
+  const expanded = (await results(page))[0].cells['mole-fraction-u'];
+  check('expanded with k = 2', expanded.value === u.value &&
+    expanded.text === significant(2 * u.value, 2) && (await textOf(page, 'calc-results')).includes('k = 2'), expanded.text);
+  await page.fill('#calc-table tbody tr:nth-child(2) input.uncertainty', 'x');
+  check('an uncertainty that cannot be read leaves its row out', (await results(page)).length === 1 &&
+    (await textOf(page, 'calc-left')).includes('component 2 (its uncertainty cannot be read)'), await textOf(page, 'calc-left'));
   await context.close();
 }
 
@@ -351,10 +401,15 @@ for (const [width, height] of [[1280, 900], [390, 844]]) {
   }
   await typeRows(page, [['Xq', '1,000'], ['H2O', 'x']]);
   await accessibility(page, `table with errors at ${width} px`);
-  await noSidewaysScroll(page, `table with errors at ${width} px`);
+  await page.check('#calc-uncertain');
+  await accessibility(page, `table with uncertainties at ${width} px`);
+  await noSidewaysScroll(page, `table with errors and uncertainties at ${width} px`);
   if (width < 400) {
-    const small = await page.evaluate(() => [...document.querySelectorAll('#calculator button, #calculator input, #calculator select')]
-      .map((control) => control.getBoundingClientRect()).filter((box) => box.height < 40 || box.width < 40).length);
+    // A checkbox's target is its label; controls not shown (the uncertainties' while
+    // they are off) have no size.
+    const small = await page.evaluate(() => [...document.querySelectorAll(
+      '#calculator button, #calculator input:not([type=checkbox]), #calculator select, #calculator label:has(input[type=checkbox])')]
+      .map((control) => control.getBoundingClientRect()).filter((box) => box.width > 0 && (box.height < 40 || box.width < 40)).length);
     check('touch targets at a phone\'s width', small === 0, `${small} controls under 40 px`);
   }
   await context.close();

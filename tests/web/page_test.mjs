@@ -34,8 +34,9 @@ const version = execFileSync(path.join(root, 'scripts/version'), { encoding: 'ut
 // address can load, 397 KB with the formula reader's ions and nuclides (the measured
 // masses of 2,549 nuclides, 8 bytes each, in the module and again in its base64), and
 // 473 KB with the calculator (its scripts 38 KB, its HTML and styles 9 KB, and the
-// library's correctly rounded conversion in the module 29 KB as base64).
-const pageBudgetBytes = 480000;
+// library's correctly rounded conversion in the module 29 KB as base64), and 505 KB with
+// its uncertainties (the library's propagation 22 KB as base64, the page's part 9 KB).
+const pageBudgetBytes = 520000;
 
 // A static server on the loopback address for the page's files; it counts the bytes
 // it serves.

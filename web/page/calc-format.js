@@ -77,7 +77,8 @@ const maxFieldLength = 1000;
 
 // The table as the link's fragment and the browser's storage keep it.
 export function tableText(table) {
-  return JSON.stringify({ basis: table.basis, digits: table.digits, rows: table.rows });
+  return JSON.stringify({ basis: table.basis, digits: table.digits, uncertain: table.uncertain,
+    coverage: table.coverage, rows: table.rows });
 }
 export const fragmentOf = (table) => '#table=' + encodeURIComponent(tableText(table));
 
@@ -101,12 +102,18 @@ export function readTable(text) {
     return { error: `its rows are not a list of at most ${maxRows}` };
   }
   for (const row of table.rows) {
-    if (!Array.isArray(row) || row.length !== 2 ||
+    if (!Array.isArray(row) || (row.length !== 2 && row.length !== 3) ||
         row.some((field) => typeof field !== 'string' || field.length > maxFieldLength)) {
-      return { error: 'a row is not a substance and an amount' };
+      return { error: 'a row is not a substance and an amount (and its uncertainty)' };
     }
   }
-  return { table: { basis: table.basis, digits: table.digits, rows: table.rows } };
+  // Written before the uncertainties: without them.
+  const uncertain = table.uncertain === undefined ? false : table.uncertain;
+  const coverage = table.coverage === undefined ? 1 : table.coverage;
+  if (typeof uncertain !== 'boolean' || (coverage !== 1 && coverage !== 2)) {
+    return { error: 'its uncertainties are not shown in a way this page offers' };
+  }
+  return { table: { basis: table.basis, digits: table.digits, uncertain, coverage, rows: table.rows } };
 }
 
 // A fragment as the address gives it: {table}, {error}, or {} where it names no table.

@@ -4,10 +4,10 @@
 // row is left out of the result, which says so: no result comes from a misread value.
 
 import { looksLikeNumber, readAmount, readMolarMass } from './calc-numbers.js';
-import { basisOf, bases, csv, defaultDigits, digitChoices, fragmentOf, otherUnit, readFragment, readTable, share, significant, tsv } from './calc-format.js';
+import { basisOf, bases, csv, defaultDigits, digitChoices, fragmentOf, otherUnit, readFragment, readTable, share, significant, tableText, tsv } from './calc-format.js';
 import { isBlock, readBlock } from './calc-paste.js';
 import { drawChart } from './calc-chart.js';
-import { convert, formulaMass, libraryReady } from './library.js';
+import { convert, convertUncertainty, formulaCovariance, formulaMass, libraryReady } from './library.js';
 
 const tableBody = document.querySelector('#calc-table tbody');
 const basisField = document.getElementById('calc-basis');
@@ -24,6 +24,12 @@ const storageKey = 'mixcal-calculator';
 let rows = [];             // [{substance, amount}] as typed
 let basis = 'g';
 let digits = defaultDigits;
+let uncertain = false;     // the amounts' +- column and the results' uncertainties shown
+let coverage = 1;          // the factor k the uncertainties are shown with
+const calculator = document.getElementById('calculator');
+const uncertainField = document.getElementById('calc-uncertain');
+const coverageField = document.getElementById('calc-coverage');
+const resultsHead = document.querySelector('#calc-results thead tr');
 let last = null;           // the latest table and its result: {request, answer}
 let libraryFailed = null;  // why the library could not start, if it could not
 
@@ -36,9 +42,10 @@ function fieldRow(at) {
   const row = rowTemplate.cloneNode(true);
   const number = String(at + 1);
   row.cells[0].textContent = number;
-  for (const [key, label] of [['substance', 'Substance (formula or molar mass)'], ['amount', 'Amount']]) {
+  for (const [key, label] of [['substance', 'Substance (formula or molar mass)'], ['amount', 'Amount'],
+    ['uncertainty', 'Standard uncertainty of the amount']]) {
     const input = row.querySelector(`input.${key}`);
-    input.value = rows[at][key];
+    input.value = rows[at][key] || '';
     input.setAttribute('aria-label', `${label} of component ${number}`);
     const note = input.nextElementSibling;
     note.id = `calc-${key}-note-${at}`;
@@ -56,7 +63,7 @@ let fieldsOf = [];
 
 function rowFields(row) {
   const entry = {};
-  for (const key of ['substance', 'amount']) {
+  for (const key of ['substance', 'amount', 'uncertainty']) {
     const input = row.querySelector(`input.${key}`);
     entry[key] = { input, note: input.nextElementSibling, text: '', invalid: false };
   }
@@ -64,7 +71,7 @@ function rowFields(row) {
 }
 
 function drawTable() {
-  if (rows.length === 0) rows.push({ substance: '', amount: '' });
+  if (rows.length === 0) rows.push({ substance: '', amount: '', uncertainty: '' });
   const fragment = document.createDocumentFragment();
   fieldsOf = rows.map((_, at) => {
     const row = fieldRow(at);
@@ -78,7 +85,7 @@ const rowIndex = (element) => Array.prototype.indexOf.call(tableBody.rows, eleme
 const inputOf = (at, key) => fieldsOf[at][key].input;
 
 function addRow(focus) {
-  rows.push({ substance: '', amount: '' });
+  rows.push({ substance: '', amount: '', uncertainty: '' });
   const row = fieldRow(rows.length - 1);
   tableBody.append(row);
   fieldsOf.push(rowFields(row));
@@ -111,6 +118,8 @@ function onKey(event) {
   const at = rowIndex(event.target);
   if (event.target.classList.contains('substance')) {
     inputOf(at, 'amount').focus();
+  } else if (event.target.classList.contains('amount') && uncertain) {
+    inputOf(at, 'uncertainty').focus();
   } else if (at === rows.length - 1) {
     addRow(true);
   } else {
@@ -121,7 +130,8 @@ function onKey(event) {
 function onInput(event) {
   if (!event.target.matches('input')) return;
   const at = rowIndex(event.target);
-  rows[at][event.target.classList.contains('substance') ? 'substance' : 'amount'] = event.target.value;
+  const key = ['substance', 'amount', 'uncertainty'].find((name) => event.target.classList.contains(name));
+  rows[at][key] = event.target.value;
   changed();
 }
 
@@ -134,7 +144,7 @@ function onPaste(event) {
   const read = readBlock(text);
   const at = rowIndex(event.target);
   rows.splice(at, Math.max(0, Math.min(read.rows.length, rows.length - at)),
-    ...read.rows.map(([substance, amount]) => ({ substance, amount })));
+    ...read.rows.map(([substance, amount]) => ({ substance, amount, uncertainty: '' })));
   drawTable();
   pasteWords.textContent = read.words;
   changed();
@@ -144,13 +154,15 @@ function onPaste(event) {
 
 // What each row holds, and why a row is left out.
 function readRows() {
-  return rows.map(({ substance, amount }) => {
+  return rows.map(({ substance, amount, uncertainty }) => {
     const blank = substance.trim() === '' && amount.trim() === '';
     const entry = { blank };
     if (substance.trim() === '') entry.substanceError = blank ? '' : 'no substance';
     else if (looksLikeNumber(substance)) entry.number = readMolarMass(substance);
     else entry.formula = substance.trim();
     entry.amount = readAmount(amount);
+    // An empty +- is an amount taken as exact.
+    entry.uncertainty = uncertain ? readAmount(uncertainty || '') : { empty: true };
     return entry;
   });
 }
@@ -170,13 +182,19 @@ function answerFor(read, moles) {
   read.forEach((entry, at) => {
     const molarMass = entry.formula !== undefined ? formulas[at].molar_mass
       : entry.number && entry.number.value;
-    if (molarMass === undefined || entry.amount.value === undefined) return;
+    if (molarMass === undefined || entry.amount.value === undefined || entry.uncertainty.error) return;
     included.push(at);
     molarMasses.push(molarMass);
     amounts.push(entry.amount.value);
   });
   const answer = { formulas, included, molarMasses, amounts, failure: 0 };
   if (included.length > 0) Object.assign(answer, convert(moles, molarMasses, amounts));
+  if (uncertain && included.length > 0 && answer.failure === 0) {
+    const covariance = formulaCovariance(included.map((at) => (read[at].formula !== undefined ? read[at].formula : '')));
+    const given = included.map((at) => (read[at].uncertainty.value !== undefined ? read[at].uncertainty.value : 0));
+    const u = covariance === null ? { failure: -1 } : convertUncertainty(moles, molarMasses, amounts, covariance, given);
+    if (u.failure === undefined) Object.assign(answer, u);
+  }
   return answer;
 }
 
@@ -224,7 +242,8 @@ function total(values) {
 
 // Each cell's column in words, shown beside it where the phone's layout has no header
 // row; the roles keep the table a table for a screen reader in that layout too.
-const columnWords = { 'molar-mass': 'Molar mass (g/mol)', 'mole-fraction': 'Mole fraction',
+const columnWords = { 'mole-fraction-u': '\u00b1 mole fraction', 'mass-fraction-u': '\u00b1 mass fraction',
+  'molar-mass': 'Molar mass (g/mol)', 'mole-fraction': 'Mole fraction',
   'mole-percent': 'Mole %', 'mass-fraction': 'Mass fraction', 'mass-percent': 'Mass %',
   'mean-molar-mass': 'Molar mass (g/mol)' };
 
@@ -307,6 +326,9 @@ function drawResult() {
       noteFor(at, 'amount', amount.decimalComma ? `read as ${amount.value}` : '', false);
       if (amount.empty && !entry.blank) reason = reason || 'it has no amount';
     }
+    const u = entry.uncertainty;
+    noteFor(at, 'uncertainty', u.error || (u.decimalComma ? `read as ${u.value}` : ''), Boolean(u.error));
+    if (u.error) reason = reason || 'its uncertainty cannot be read';
     if (reason && !entry.blank) reasons.push(`component ${at + 1} (${reason})`);
   });
   setText(left, reasons.length === 0 ? '' : `Left out of the result: ${reasons.join('; ')}.`);
@@ -333,25 +355,35 @@ function drawResult() {
     const givenAmounts = answer.amounts;
     const molarMasses = answer.molarMasses;
     const others = other ? givenAmounts.map((value, k) => (chosen.moles ? value * molarMasses[k] : value / molarMasses[k])) : null;
+    // Uncertainties to two significant digits, times the coverage factor; the standard
+    // uncertainty itself in data-value and in the copy.
+    const withU = answer.moleU !== undefined;
+    const uCell = (u, quantity) => ({ value: u, text: significant(u * coverage, 2), quantity });
     answer.included.forEach((at, k) => {
       const name = request.rows[at].substance.trim();
       bodyRows.push({ name, cells: [
         { value: molarMasses[k], text: significant(molarMasses[k], d), quantity: 'molar-mass' },
         { value: answer.mole[k], text: significant(answer.mole[k], d), quantity: 'mole-fraction' },
+        ...(withU ? [uCell(answer.moleU[k], 'mole-fraction-u')] : []),
         { value: answer.mole[k], text: share(answer.mole[k], d), quantity: 'mole-percent' },
         { value: answer.mass[k], text: significant(answer.mass[k], d), quantity: 'mass-fraction' },
+        ...(withU ? [uCell(answer.massU[k], 'mass-fraction-u')] : []),
         { value: answer.mass[k], text: share(answer.mass[k], d), quantity: 'mass-percent' },
         ...(others ? [{ value: others[k], text: significant(others[k], d), quantity: 'other' }] : []),
       ] });
       records.push([name, String(molarMasses[k]), String(givenAmounts[k]),
-        String(answer.mole[k]), String(answer.mass[k]), ...(others ? [String(others[k])] : [])]);
+        String(answer.mole[k]), ...(withU ? [String(answer.moleU[k])] : []),
+        String(answer.mass[k]), ...(withU ? [String(answer.massU[k])] : []),
+        ...(others ? [String(others[k])] : [])]);
     });
     const sum = others ? total(others) : 0;
     footRows.push({ name: 'Total', cells: [
       { value: answer.mean, text: `${significant(answer.mean, d)} (mean)`, quantity: 'mean-molar-mass' },
       { text: '1', quantity: 'mole-fraction-total' },
+      ...(withU ? [{ text: '', quantity: 'mole-fraction-u-total' }] : []),
       { text: '100 %', quantity: 'mole-percent-total' },
       { text: '1', quantity: 'mass-fraction-total' },
+      ...(withU ? [{ text: '', quantity: 'mass-fraction-u-total' }] : []),
       { text: '100 %', quantity: 'mass-percent-total' },
       ...(others ? [{ value: sum, text: significant(sum, d), quantity: 'other-total' }] : []),
     ] });
@@ -360,23 +392,38 @@ function drawResult() {
       `amounts given: ${withUnit(significant(given, d), chosen.unit)} in all; mean molar mass ` +
       `${significant(answer.mean, d)} g/mol.`;
     last.records = [['Substance', 'Molar mass (g/mol)', chosen.column, 'Mole fraction',
-      'Mass fraction', ...(others ? [otherHeader.textContent] : [])], ...records];
+      ...(withU ? ['u(mole fraction)'] : []), 'Mass fraction', ...(withU ? ['u(mass fraction)'] : []),
+      ...(others ? [otherHeader.textContent] : [])], ...records];
   }
   fillRows(resultsBody, bodyRows);
   fillRows(resultsFoot, footRows);
   setText(status, statusText);
   drawChart(records.length === 0 ? [] : answer.included.map((at, k) => ({
     name: request.rows[at].substance.trim(), mole: answer.mole[k], mass: answer.mass[k] })));
-  shareLink.href = fragmentOf({ basis: request.basis, digits: request.digits,
-    rows: request.rows.map((row) => [row.substance, row.amount]) });
+  for (const head of resultsHead.querySelectorAll('.calc-u-head')) {
+    setText(head, coverage === 1 ? '\u00b1 u (k = 1)' : '\u00b1 U (k = 2)');
+  }
+  shareLink.href = fragmentOf(tableNow());
 }
 
 // ---- keeping the table: the browser's storage, and links
 
+// The table as it is kept: rows of two fields, or three with an uncertainty.
+function tableNow() {
+  return { basis, digits, uncertain, coverage,
+    rows: rows.map((row) => (row.uncertainty ? [row.substance, row.amount, row.uncertainty]
+      : [row.substance, row.amount])) };
+}
+
+function showUncertain() {
+  calculator.classList.toggle('uncertain', uncertain);
+  uncertainField.checked = uncertain;
+  coverageField.value = String(coverage);
+}
+
 function save() {
   try {
-    localStorage.setItem(storageKey, JSON.stringify({ basis, digits,
-      rows: rows.map((row) => [row.substance, row.amount]) }));
+    localStorage.setItem(storageKey, tableText(tableNow()));
   } catch (error) {
     // Storage refused (a private window, a full quota): the table lives in the page only.
   }
@@ -385,7 +432,10 @@ function save() {
 function load(table) {
   basis = table.basis;
   digits = table.digits;
-  rows = table.rows.map(([substance, amount]) => ({ substance, amount }));
+  uncertain = table.uncertain;
+  coverage = table.coverage;
+  rows = table.rows.map(([substance, amount, uncertainty = '']) => ({ substance, amount, uncertainty }));
+  showUncertain();
   basisField.value = basis;
   digitsField.value = String(digits);
   drawTable();
@@ -397,7 +447,7 @@ function openFragment() {
     load(read.table);
     pasteWords.textContent = 'Opened the table of the link.';
   } else if (read.error) {
-    load({ basis: 'g', digits: defaultDigits, rows: [] });
+    load({ basis: 'g', digits: defaultDigits, uncertain: false, coverage: 1, rows: [] });
     pasteWords.textContent = `The link's table could not be read (${read.error}); the table is empty.`;
   }
   return read.table !== undefined || read.error !== undefined;
@@ -479,6 +529,12 @@ export function setUpCalculator() {
     changed();
   });
   basisField.addEventListener('change', () => { basis = basisField.value; changed(); });
+  uncertainField.addEventListener('change', () => {
+    uncertain = uncertainField.checked;
+    showUncertain();
+    changed();
+  });
+  coverageField.addEventListener('change', () => { coverage = Number(coverageField.value); changed(); });
   digitsField.addEventListener('change', () => { digits = Number(digitsField.value); changed(); });
   document.getElementById('calc-copy').addEventListener('click', copyTable);
   document.getElementById('calc-csv').addEventListener('click', downloadCsv);

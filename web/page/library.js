@@ -63,3 +63,47 @@ export function convert(fromMoles, molarMasses, amounts) {
     instance._free(base);
   }
 }
+
+// The standard uncertainties of convert's ratios: {moleU, massU}, or {failure}. The
+// molar masses' covariance is n x n (row-major), `amountUncertainty` n standard
+// uncertainties of the amounts (independent), or null for exact amounts.
+export function convertUncertainty(fromMoles, molarMasses, amounts, molarMassCovariance, amountUncertainty) {
+  const n = amounts.length;
+  const size = 2 * n + n * n + n + 2 * n;
+  const base = instance._malloc(8 * size);
+  if (base === 0) return { failure: -1 };
+  try {
+    const at = base / 8;
+    instance.HEAPF64.set(molarMasses, at);
+    instance.HEAPF64.set(amounts, at + n);
+    instance.HEAPF64.set(molarMassCovariance, at + 2 * n);
+    const uncertaintyAt = at + 2 * n + n * n;
+    if (amountUncertainty !== null) instance.HEAPF64.set(amountUncertainty, uncertaintyAt);
+    const out = uncertaintyAt + n;
+    const failure = instance._mixcal_convert_uncertainty(fromMoles ? 1 : 0, n, base, base + 8 * n,
+      base + 16 * n, amountUncertainty !== null ? 8 * uncertaintyAt : 0, 8 * out);
+    if (failure !== 0) return { failure };
+    return {
+      moleU: Array.from(instance.HEAPF64.subarray(out, out + n)),
+      massU: Array.from(instance.HEAPF64.subarray(out + n, out + 2 * n)),
+    };
+  } finally {
+    instance._free(base);
+  }
+}
+
+// The covariance (n x n, row-major) of the molar masses of n formulas, by the library
+// (the elements they share); an empty formula, for a molar mass typed as a number, has
+// none. The formulas go in as one text, a line each (no formula holds a line end).
+export function formulaCovariance(formulas) {
+  const n = formulas.length;
+  const base = instance._malloc(8 * n * n);
+  if (base === 0) return null;
+  try {
+    const failed = instance.ccall('mixcal_formula_covariance', 'number', ['string', 'number', 'number'],
+      [formulas.join('\n'), n, base]);
+    return failed === 0 ? Array.from(instance.HEAPF64.subarray(base / 8, base / 8 + n * n)) : null;
+  } finally {
+    instance._free(base);
+  }
+}
