@@ -12,7 +12,12 @@ function(mixcal_ten_thousandths decimal symbol result)
     string(APPEND decimals 0)
     math(EXPR places "${places} + 1")
   endwhile()
-  string(REGEX REPLACE "^0+([0-9])" "\\1" units "${whole}${decimals}")
+  # Leading zeros taken off one at a time: REGEX REPLACE goes on matching "^0+" after
+  # its first match, and turned the units of 0.06 (00600) into 60.
+  set(units "${whole}${decimals}")
+  while(units MATCHES "^0[0-9]")
+    string(SUBSTRING "${units}" 1 -1 units)
+  endwhile()
   set(${result} ${units} PARENT_SCOPE)
 endfunction()
 
