@@ -1,7 +1,8 @@
-// The calculator: a table of components (a formula or molar mass, and an amount), the
-// result under it on every keystroke, from the library's correctly rounded conversion
-// (on the page's thread: it takes microseconds a row). A field that cannot be read is marked where it is, and its
-// row is left out of the result, which says so: no result comes from a misread value.
+// The calculator: a table of components (a formula or molar mass, an amount and, where
+// asked, its uncertainty), the result under it on every keystroke, from the library's
+// correctly rounded conversion on the page's thread (microseconds a row). A field that
+// cannot be read is marked where it is, and its row is left out of the result, which
+// says so: no result comes from a misread value.
 
 import { looksLikeNumber, readAmount, readMolarMass } from './calc-numbers.js';
 import { basisOf, bases, csv, defaultDigits, digitChoices, fragmentOf, otherUnit, readFragment, readTable, share, significant, tableText, tsv } from './calc-format.js';
@@ -21,7 +22,7 @@ const pasteWords = document.getElementById('calc-paste-words');
 const shareLink = document.getElementById('calc-share');
 const storageKey = 'mixcal-calculator';
 
-let rows = [];             // [{substance, amount}] as typed
+let rows = [];             // [{substance, amount, uncertainty}] as typed
 let basis = 'g';
 let digits = defaultDigits;
 let uncertain = false;     // the amounts' +- column and the results' uncertainties shown
@@ -35,8 +36,7 @@ let libraryFailed = null;  // why the library could not start, if it could not
 
 // ---- the table of components
 
-// A row of fields, cloned from the page's template (a thousand pasted rows take a
-// tenth of the time they would built element by element), with its number and labels.
+// A row of fields, cloned from the page's template, with its number and labels.
 const rowTemplate = document.getElementById('calc-row').content.firstElementChild;
 function fieldRow(at) {
   const row = rowTemplate.cloneNode(true);
