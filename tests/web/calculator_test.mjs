@@ -142,7 +142,15 @@ for (const [typed, want] of [['18,015', 18.015], ['46,069', 46.069], ['1,000', 1
   const read = readMolarMass(typed);
   check(`molar mass "${typed}"`, (read.error ? 'error' : read.value) === want, JSON.stringify(read));
 }
-for (const [typed, want] of [['18.015', true], ['1e3', true], ['13CO2', false], ['H2O', false], ['2(H2O)', false]]) {
+for (const [typed, want] of [['18,015(2)', [18.015, 0.002]], ['1.0080(2)', [1.008, 0.0002]], ['12.011(20)', [12.011, 0.02]],
+  ['18.015 \u00b1 0.002', [18.015, 0.002]], ['18.015+-0,002', [18.015, 0.002]], ['18.015 +/- 0.002', [18.015, 0.002]],
+  ['1e3(2)', 'error'], ['18.015 \u00b1 x', 'error'], ['18.015 \u00b1 -1', 'error']]) {
+  const read = readMolarMass(typed);
+  const got = read.error ? 'error' : [read.value, read.uncertainty];
+  check(`molar mass with its uncertainty "${typed}"`, JSON.stringify(got) === JSON.stringify(want), JSON.stringify(read));
+}
+for (const [typed, want] of [['18.015', true], ['1e3', true], ['18.015(2)', true], ['18.015 \u00b1 0.002', true],
+  ['13CO2', false], ['H2O', false], ['2(H2O)', false], ['Ca3(PO4)2', false]]) {
   check(`"${typed}" is ${want ? '' : 'not '}a number`, looksLikeNumber(typed) === want, String(!want));
 }
 for (const [value, digits, shift, want] of [
@@ -277,6 +285,25 @@ for (const item of cases) {
   const expanded = (await results(page))[0].cells['mole-fraction-u'];
   check('expanded with k = 2', expanded.value === u.value &&
     expanded.text === significant(2 * u.value, 2) && (await textOf(page, 'calc-results')).includes('k = 2'), expanded.text);
+  // Exact weighings, so that only the molar masses count: first as formulas (correlated
+  // through H and O), then typed with the same uncertainties, independent.
+  await page.selectOption('#calc-coverage', '1');
+  for (const row of [1, 2]) await page.fill(`#calc-table tbody tr:nth-child(${row}) input.uncertainty`, '');
+  const correlated = (await results(page))[0].cells['mole-fraction-u'].value;
+  const [u1, u2] = [Math.hypot(2 * 0.0002, 0.001) / Math.sqrt(3), Math.hypot(2 * 0.002, 6 * 0.0002, 0.001) / Math.sqrt(3)];
+  await page.fill('#calc-table tbody tr:nth-child(1) input.substance', `18.015 \u00b1 ${u1}`);
+  await page.fill('#calc-table tbody tr:nth-child(2) input.substance', `46.069000(${Math.round(u2 * 1e6)})`);
+  const independent = (await results(page))[0].cells['mole-fraction-u'].value;
+  // Two components, first order: u(x1)^2 = (x1 x2 / M1)^2 u1^2 + (x1 x2 / M2)^2 u2^2.
+  const q1 = 50 / 18.015;
+  const q2 = 50 / 46.069;
+  const x1 = q1 / (q1 + q2);
+  const x2 = 1 - x1;
+  const want = Math.hypot(x1 * x2 / 18.015 * u1, x1 * x2 / 46.069 * (Math.round(u2 * 1e6) * 1e-6));
+  check('molar masses typed with their uncertainty, independent', Math.abs(independent / want - 1) < 1e-9 &&
+    independent > 1.1 * correlated &&
+    (await page.evaluate(() => document.querySelector('#calc-table tbody tr input.substance').nextElementSibling.textContent))
+      .includes('with a standard uncertainty of'), `${independent} against ${want}, correlated ${correlated}`);
   await page.fill('#calc-table tbody tr:nth-child(2) input.uncertainty', 'x');
   check('an uncertainty that cannot be read leaves its row out', (await results(page)).length === 1 &&
     (await textOf(page, 'calc-left')).includes('component 2 (its uncertainty cannot be read)'), await textOf(page, 'calc-left'));

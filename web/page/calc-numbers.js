@@ -57,18 +57,47 @@ export function readAmount(text) {
   return read;
 }
 
+// A molar mass with its standard uncertainty, as metrologists write one: "18.015(2)"
+// (the uncertainty in units of the last digits shown) or "18.015 ± 0.002" (also "+-"
+// and "+/-").
+const concise = /^([^()]*\d)\((\d+)\)$/;
+const plusMinus = /^(.*?)\s*(?:\u00b1|\+-|\+\/-)\s*(.*)$/;
+
 // Whether a substance field holds a molar mass rather than a formula: it starts as a
-// number does and holds no letter but an exponent's e.
+// number does and holds no letter but an exponent's e (nor a bracket, but for the
+// uncertainty of "18.015(2)").
 export function looksLikeNumber(text) {
   const typed = text.trim();
-  return /^[+\-\u2212]?[\d.,]/.test(typed) && !/[a-df-zA-DF-Z(\[]/.test(typed);
+  if (!/^[+\-\u2212]?[\d.,]/.test(typed)) return false;
+  const number = concise.test(typed) ? concise.exec(typed)[1] : typed.replace(plusMinus, '$1');
+  return !/[a-df-zA-DF-Z(\[]/.test(number);
 }
 
-// A molar mass typed as a number: more than 0.
+// A molar mass typed as a number: more than 0; with `uncertainty` where one is given.
 export function readMolarMass(text) {
-  const read = readNumber(text, false);
+  const typed = text.trim();
+  let read;
+  let uncertainty;
+  const short = concise.exec(typed);
+  const long = short ? null : plusMinus.exec(typed);
+  if (short) {
+    read = readNumber(short[1], false);
+    const decimals = /[.,](\d*)$/.exec(short[1].replace(/[eE].*$/, ''));
+    if (read.value !== undefined && /[eE]/.test(short[1])) {
+      return { error: `"${typed}": write the uncertainty of a number with an exponent after \u00b1` };
+    }
+    uncertainty = Number(`${short[2]}e-${decimals ? decimals[1].length : 0}`);
+  } else if (long) {
+    read = readNumber(long[1], false);
+    const u = readNumber(long[2], false);
+    if (u.error || u.empty) return { error: `"${long[2]}" after \u00b1 is not an uncertainty` };
+    if (u.value < 0) return { error: 'an uncertainty cannot be negative' };
+    uncertainty = u.value;
+  } else {
+    read = readNumber(typed, false);
+  }
   if (read.value !== undefined && !(read.value > 0)) {
     return { error: 'a molar mass must be more than 0' };
   }
-  return read;
+  return uncertainty === undefined || read.value === undefined ? read : { ...read, uncertainty };
 }

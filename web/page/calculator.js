@@ -191,6 +191,13 @@ function answerFor(read, moles) {
   if (included.length > 0) Object.assign(answer, convert(moles, molarMasses, amounts));
   if (uncertain && included.length > 0 && answer.failure === 0) {
     const covariance = formulaCovariance(included.map((at) => (read[at].formula !== undefined ? read[at].formula : '')));
+    // A molar mass typed with its uncertainty ("18.015(2)") is independent of the others.
+    included.forEach((at, k) => {
+      const typed = read[at].number;
+      if (covariance !== null && typed && typed.uncertainty !== undefined) {
+        covariance[k * included.length + k] = typed.uncertainty * typed.uncertainty;
+      }
+    });
     const given = included.map((at) => (read[at].uncertainty.value !== undefined ? read[at].uncertainty.value : 0));
     const u = covariance === null ? { failure: -1 } : convertUncertainty(moles, molarMasses, amounts, covariance, given);
     if (u.failure === undefined) Object.assign(answer, u);
@@ -311,7 +318,9 @@ function drawResult() {
       reason = entry.substanceError;
     } else if (entry.number) {
       if (entry.number.error) [substanceText, substanceBad, reason] = [entry.number.error, true, 'its molar mass cannot be read'];
-      else substanceText = entry.number.decimalComma ? `read as ${entry.number.value} g/mol` : '';
+      else if (entry.number.uncertainty !== undefined) {
+        substanceText = `read as ${entry.number.value} g/mol with a standard uncertainty of ${entry.number.uncertainty} g/mol`;
+      } else substanceText = entry.number.decimalComma ? `read as ${entry.number.value} g/mol` : '';
     } else if (answer && answer.formulas) {
       const formula = answer.formulas[at];
       if (formula.error !== undefined) [substanceText, substanceBad, reason] = [formula.error, true, 'its formula cannot be read'];
