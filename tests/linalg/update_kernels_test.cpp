@@ -37,6 +37,7 @@ namespace test_lane {
 inline double fma1(double x, double y, double z) { return std::fma(x, y, z); }
 #include "linalg/kernels/one_lane_ops.inc"
 inline Vec fmadd(Vec x, Vec y, Vec z) { return fma1(x, y, z); }
+inline Vec fnmadd(Vec x, Vec y, Vec z) { return fma1(-x, y, z); }
 #include "linalg/kernels/fma_decision.inc"
 }  // namespace test_lane
 // clang-format on

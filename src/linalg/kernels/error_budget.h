@@ -27,15 +27,24 @@
 // What the test computes (fma_decision.inc), each rounding and its bound, with
 // R = |V - f| <= 2H = 2^-52 hb:
 //   f   = fma(t, b, a)              f = RN53(V)
-//   (d, er) = TwoSum(a, -f)         d + er = a - f exactly; |er| <= e |d|, and
-//                                   |d| <= (1 + e)(R + T), so |er| <= e(1 + e)(R + T)
+//   (d, er) = TwoSum(a, -f)         d + er = a - f exactly, with er = x1 - y1 for
+//                                   TwoSum's two exact differences x1 = a - a_part
+//                                   and y1 = f + f_part; |er| <= e |d|, and
+//                                   |d| <= (1 + e)(R + T), so |er| <= e(1 + e)(R + T).
+//                                   |x1|, |y1| <= 2 |er|: each of f_part and a_part
+//                                   rounds a double plus at most |er|, so lies within
+//                                   |er| of that double's sum, and x1, y1 within 2 |er|
 //   g   = fma(t, b, d)              t*b + d = V - f - er, rounded once:
 //                                   |g - (V - f - er)| <= e(R + |er|) + eta
-//   r   = g + er                    rounded once: |r - (g + er)| <= e |g + er| + eta,
-//                                   and |g + er| <= R + |g - (V - f - er)|
-//                                   Summed: |r - (V - f)| <= (2 + e) e R +
-//                                   e^2 (1 + e)^2 (R + T) + (2 + e) eta
-//                                   < hb (2^-104 + 2^-157) + 2^-105 T + 2^-1073
+//   h   = g - y1, r = h + x1        each rounded once (y1 is known before x1, so the
+//                                   residual waits for one addition fewer than with er
+//                                   first): |h - (g - y1)| <= e |g - y1| + eta,
+//                                   |r - (h + x1)| <= e |h + x1| + eta, where
+//                                   |g - y1| <= (1 + e)(R + |er|) + eta + 2 |er| and
+//                                   |h + x1| <= R + |g - (V - f - er)| + |h - (g - y1)|
+//                                   Summed: |r - (V - f)| <= (3 + 4e) e R +
+//                                   5 e^2 (R + T) + 4 eta
+//                                   < hb 2^-103 + 2^-103 T + 2^-1073
 //   sb  = RN(margin |b|)            once per column: margin = u(1 + 2^-20); the guard
 //                                   |b| >= F = 2^-484 keeps margin |b| normal, so
 //                                   sb >= (1 - e) margin |b|; below the guard, and for
@@ -45,41 +54,42 @@
 //                                   A set whose compare takes a mask keeps gt = |t|
 //                                   and the guard's mask; the others make gt = +inf
 //                                   where the guard refuses t
-//   lhs = fma(gt, sb, |r|)          rounded once: lhs >= (1 - e)(|t| sb + |r|) - eta
-//                                   where both guards admit; where the guard on b
-//                                   refuses, or gt = +inf, +inf or NaN (an infinite
-//                                   factor times one of at least F or zero, plus |r|)
 //   rhs = hb C                      C = 2^-53 - 2^-63 - 2^-83; exact for hb >= 2^-968,
 //                                   hb a power of two (made from f's bits, see below)
-//   pass: lhs < rhs                 an ordered compare, under the guard's mask where
-//                                   the set keeps one: so both guards admitted, and
-//                                   t and b are finite
+//   room = fma(-gt, sb, rhs)        X = rhs - gt sb rounded once, beside the residual
+//                                   rather than after it: room <= (1 + e) X + eta
+//                                   where X > 0, room <= 0 where X <= 0; where the
+//                                   guard on b refuses, or gt = +inf, -inf (an
+//                                   infinite factor times one of at least F, from a
+//                                   finite rhs) or NaN
+//   pass: |r| < room                an ordered compare, under the guard's mask where
+//                                   the set keeps one: so both guards admitted, X > 0,
+//                                   and t and b are finite
 //
-// Why pass implies the goal. From lhs < rhs <= hb C, the bound on sb and
-// |r| >= R - |r - (V - f)|:
-//   R < (hb C + eta) / (1 - e) + |r - (V - f)| - (1 - e) u (1 + 2^-20) T.
+// Why pass implies the goal. From |r| < room <= (1 + e)(rhs - |t| sb) + eta,
+// rhs <= hb C, the bound on sb and |r| >= R - |r - (V - f)|:
+//   R < (1 + e) hb C + eta + |r - (V - f)| - (1 + e)(1 - e) u (1 + 2^-20) T.
 // Since (1 - e)(1 + 2^-20) - (1 + u) > 2^-21, the margin's extra 2^-20 leaves more
-// than 2^-85 T beside u(1 + u) T, which pays for the 2^-105 T in r's error:
-//   R + u(1 + u) T < hb C + hb C e / (1 - e) + eta / (1 - e) + hb (2^-104 + 2^-157)
-//                    + 2^-1073
-//                  < hb C + hb 2^-105 + hb (2^-104 + 2^-157) + 2^-1072.
+// than 2^-85 T beside u(1 + u) T, which pays for the 2^-103 T in r's error:
+//   R + u(1 + u) T < hb C + hb C e + eta + hb 2^-103 + 2^-1073
+//                  < hb C + hb 2^-106 + hb 2^-103 + 2^-1072.
 // The test fails for every hb below 2^-969 (below), so 2^-1072 <= hb 2^-103, and
-//   R + u(1 + u) T < hb (C + 2^-105 + 2^-104 + 2^-157 + 2^-103) < hb (C + 2^-101)
-//                  < hb G,
+//   R + u(1 + u) T < hb (C + 2^-106 + 2^-103 + 2^-103) < hb (C + 2^-101) < hb G,
 // as G - C = 2^-83 - 2^-116 > 2^-101: the 2^-83 in C pays for the test's own
 // roundings and its subnormal errors, with room to spare.
 //
 // hb C is made by subtracting a constant from the bit pattern of hb. For hb >= 2^-968
 // that is hb C exactly; at hb = 2^-969 it is a subnormal below hb C, which only makes
 // the test stricter; at hb = 2^-970 the subtraction reaches the sign bit and gives a
-// NaN, and below that a negative number, so the ordered compare lhs < rhs fails.
+// NaN, and below that a negative number, so room is NaN or negative and no |r| passes.
 //
 // The guards (|t|, |b| >= F) make t*b a multiple of ulp(t) ulp(b) >= 2^-1072, and a is
 // a multiple of 2^-1074: V is then zero or at least 2^-1074 in size, and f is zero only
 // when V is exactly zero, where the FMA and the 64-bit evaluation follow the same
 // signed-zero rule (and the bits of f minus one give hb = +inf, so rhs is huge). A
-// row with a zero multiplier is refused too; the exact path leaves it as it is. NaN or infinite operands and overflow make r or lhs NaN:
-// those fail, and the 64-bit evaluation (with its own NaN rule) decides them.
+// row with a zero multiplier is refused too; the exact path leaves it as it is. NaN or
+// infinite operands and overflow make r NaN or room -inf or NaN: those fail, and the
+// 64-bit evaluation (with its own NaN rule) decides them.
 //
 // Halving the margin lets wrong results through on adversarial operands, and so does
 // taking the gap above f for hb, or letting margin |b| underflow; the tests show each.
