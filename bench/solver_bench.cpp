@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,30 @@ void BM_Solution(benchmark::State& state, const mixcal::UpdateKernels& kernels) 
   });
 }
 
+// The solver as the program calls it: from measured_choice_least_order up it measures
+// its candidates on its first panels and keeps the fastest, whose name is the label
+// (the choice of the last iteration, and how many iterations made each choice).
+void BM_MeasuredSolution(benchmark::State& state) {
+  std::vector<double> multipliers(static_cast<std::size_t>(state.range(0)) *
+                                  static_cast<std::size_t>(mixcal::elimination_panel_width));
+  std::map<std::string, int> choices;
+  run_solver(state, [&multipliers, &choices](double* a, double* x, std::int32_t n) {
+    mixcal::KernelTrials trials = mixcal::default_kernel_trials();
+    if (n < mixcal::measured_choice_least_order || trials.count < 2) {
+      mixcal::eliminate_and_substitute(a, x, n, multipliers.data());
+      ++choices[std::string(mixcal::selected_update_kernels().name) + " (not measured)"];
+      return;
+    }
+    mixcal::eliminate_and_substitute(a, x, n, multipliers.data(), trials);
+    ++choices[trials.chosen != nullptr ? trials.chosen->name : "none"];
+  });
+  std::string label;
+  for (const auto& [name, count] : choices) {
+    label += (label.empty() ? "" : ", ") + name + " x" + std::to_string(count);
+  }
+  state.SetLabel(label);
+}
+
 void BM_ReferenceSolution(benchmark::State& state) {
   run_solver(state, mixcal::testing::reference_eliminate_and_substitute);
 }
@@ -82,6 +107,7 @@ void solver_orders(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_ReferenceSolution)->Apply(solver_orders);
+BENCHMARK(BM_MeasuredSolution)->Apply(solver_orders);
 
 // The multiply-add of the elimination over a column of 1024 entries that never leaves
 // the first-level cache.
@@ -160,8 +186,14 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
   }
-  std::printf("kernels the solver uses on this machine: %s\n",
-              mixcal::selected_update_kernels().name);
+  std::printf("kernels the solver uses on this machine below order %d: %s; from there up the "
+              "faster as measured of:",
+              mixcal::measured_choice_least_order, mixcal::selected_update_kernels().name);
+  const mixcal::KernelTrials trials = mixcal::default_kernel_trials();
+  for (std::size_t i = 0; i < trials.count; ++i) {
+    std::printf(" %s", trials.candidates[i]->name);
+  }
+  std::printf("\n");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -26,7 +26,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "linalg/extended.h"
@@ -128,18 +130,80 @@ void apply_panel_to_pivot_rows(double* column, const Panel& panel) {
   }
 }
 
-void apply_panel_to_rows_of_pair(double* left, double* right, const Panel& panel, std::size_t first,
+void apply_panel_to_rows_of_pair(double* left, double* right, const Panel& panel,
+                                 const UpdateKernels& kernels, std::size_t first,
                                  std::size_t last) {
-  panel.kernels->panel_pair(
+  kernels.panel_pair(
       left, right, panel.multipliers_of(panel.first), panel.row_count, left + panel.first,
       right + panel.first, panel.has_zero_multiplier.data(), panel.last - panel.first, first, last);
 }
 
 // Applies the panel's steps, in order, to rows [first, last) of one column whose pivot
 // rows are final.
-void apply_panel_to_rows(double* column, const Panel& panel, std::size_t first, std::size_t last) {
+void apply_panel_to_rows(double* column, const Panel& panel, const UpdateKernels& kernels,
+                         std::size_t first, std::size_t last) {
   for (std::size_t k = panel.first; k < panel.last; ++k) {
-    panel.update_rows(column, k, column[k], first, last);
+    kernels.rows(column, panel.multipliers_of(k), column[k],
+                 panel.has_zero_multiplier[k - panel.first], first, last);
+  }
+}
+
+// Rows [tile, tile_end) of every column right of the panel, and of the right-hand side,
+// through the panel's steps.
+void apply_panel_to_tile(double* a, double* x, std::size_t n, const Panel& panel,
+                         const UpdateKernels& kernels, std::size_t tile, std::size_t tile_end) {
+  std::size_t c = panel.last;
+  for (; c + 1 < n; c += 2) {
+    apply_panel_to_rows_of_pair(a + c * n, a + (c + 1) * n, panel, kernels, tile, tile_end);
+  }
+  if (c < n) {
+    apply_panel_to_rows(a + c * n, panel, kernels, tile, tile_end);
+  }
+  apply_panel_to_rows(x, panel, kernels, tile, tile_end);
+}
+
+std::uint64_t steady_nanoseconds() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
+// The tiles of one panel, each with the kernels `trials` assigns it: while no choice is
+// made, the candidates in turn, each tile timed; once every candidate has been timed on
+// enough tiles, the one with the least time per update, for every tile after.
+void apply_panel_to_tiles(double* a, double* x, std::size_t n, const Panel& panel,
+                          KernelTrials* trials, std::size_t& tiles_so_far) {
+  for (std::size_t tile = panel.last; tile < n; tile += tile_rows) {
+    const std::size_t tile_end = std::min(tile + tile_rows, n);
+    if (trials == nullptr || trials->chosen != nullptr) {
+      apply_panel_to_tile(a, x, n, panel,
+                          trials == nullptr ? *panel.kernels : *trials->chosen, tile, tile_end);
+      continue;
+    }
+    const std::size_t candidate = tiles_so_far++ % trials->count;
+    const std::uint64_t start = trials->clock();
+    apply_panel_to_tile(a, x, n, panel, *trials->candidates[candidate], tile, tile_end);
+    const std::uint64_t elapsed = trials->clock() - start;
+    // the columns right of the panel and the right-hand side, each row, each step
+    const auto updates = static_cast<double>((n - panel.last + 1) * (tile_end - tile) *
+                                             (panel.last - panel.first));
+    const double time_per_update = static_cast<double>(elapsed) / updates;
+    if (trials->tiles[candidate] == 0 ||
+        time_per_update < trials->least_time_per_update[candidate]) {
+      trials->least_time_per_update[candidate] = time_per_update;
+    }
+    ++trials->tiles[candidate];
+    if (std::all_of(trials->tiles.begin(), trials->tiles.begin() +
+                                               static_cast<std::ptrdiff_t>(trials->count),
+                    [](std::size_t timed) { return timed >= tiles_timed_per_candidate; })) {
+      std::size_t fastest = 0;
+      for (std::size_t i = 1; i < trials->count; ++i) {
+        if (trials->least_time_per_update[i] < trials->least_time_per_update[fastest]) {
+          fastest = i;
+        }
+      }
+      trials->chosen = trials->candidates[fastest];
+    }
   }
 }
 
@@ -151,20 +215,16 @@ double work_done_after(std::size_t columns, std::size_t n) {
   return 1.0 - left * left * left;
 }
 
-}  // namespace
-
-std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, double* multipliers,
-                                      const SolveProgress* progress) {
-  return eliminate_and_substitute(a, x, order, multipliers, selected_update_kernels(), progress);
-}
-
-std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, double* multipliers,
-                                      const UpdateKernels& kernels, const SolveProgress* progress) {
-  const auto n = static_cast<std::size_t>(order);
+// The solve itself, with the panels factored by `kernels` and the tiles updated by them
+// too, or by the variants `trials` measures where it is given.
+std::int32_t eliminate(double* a, double* x, std::size_t n, double* multipliers,
+                       const UpdateKernels& kernels, KernelTrials* trials,
+                       const SolveProgress* progress) {
   Panel panel;
   panel.multipliers = multipliers;
   panel.row_count = n;
   panel.kernels = &kernels;
+  std::size_t tiles_so_far = 0;
 
   for (std::size_t first = 0; first < n; first += panel_width) {
     panel.first = first;
@@ -177,23 +237,19 @@ std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, 
       apply_panel_to_pivot_rows(a + c * n, panel);
     }
     apply_panel_to_pivot_rows(x, panel);
-    for (std::size_t tile = panel.last; tile < n; tile += tile_rows) {
-      const std::size_t tile_end = std::min(tile + tile_rows, n);
-      std::size_t c = panel.last;
-      for (; c + 1 < n; c += 2) {
-        apply_panel_to_rows_of_pair(a + c * n, a + (c + 1) * n, panel, tile, tile_end);
-      }
-      if (c < n) {
-        apply_panel_to_rows(a + c * n, panel, tile, tile_end);
-      }
-      apply_panel_to_rows(x, panel, tile, tile_end);
+    apply_panel_to_tiles(a, x, n, panel, trials, tiles_so_far);
+    if (trials != nullptr && trials->chosen != nullptr) {
+      panel.kernels = trials->chosen;
     }
     if (progress != nullptr && progress->panel_done != nullptr) {
       progress->panel_done(progress->context, work_done_after(panel.last, n));
     }
   }
+  return 0;
+}
 
-  // Back substitution, column by column; the unit diagonal needs no division.
+// Back substitution, column by column; the unit diagonal needs no division.
+void substitute(const double* a, double* x, std::size_t n) {
   for (std::size_t j = n; j-- > 1;) {
     const double xj = x[j];
     const double* column_j = a + j * n;
@@ -201,7 +257,59 @@ std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, 
       x[r] = multiply_subtract(x[r], column_j[r], xj);
     }
   }
-  return 0;
+}
+
+}  // namespace
+
+KernelTrials default_kernel_trials() {
+  const std::span<const UpdateKernels> usable = available_update_kernels();
+  KernelTrials trials;
+  // `split` (the second) is left out: without a fused multiply-add it runs at a quarter
+  // of the x87 loop's speed wherever both were measured.
+  if (usable.size() < 3) {
+    trials.candidates[trials.count++] = &usable.front();
+    return trials;
+  }
+  const UpdateKernels& preferred = selected_update_kernels();
+  trials.candidates[trials.count++] = &preferred;
+  trials.candidates[trials.count++] = &preferred == &usable.front() ? &usable.back()
+                                                                    : &usable.front();
+  return trials;
+}
+
+std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, double* multipliers,
+                                      const SolveProgress* progress) {
+  if (order >= measured_choice_least_order && MIXCAL_EXTENDED_SOFT == 0) {
+    KernelTrials trials = default_kernel_trials();
+    if (trials.count > 1) {
+      return eliminate_and_substitute(a, x, order, multipliers, trials, progress);
+    }
+  }
+  return eliminate_and_substitute(a, x, order, multipliers, selected_update_kernels(), progress);
+}
+
+std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, double* multipliers,
+                                      KernelTrials& trials, const SolveProgress* progress) {
+  if (trials.clock == nullptr) {
+    trials.clock = steady_nanoseconds;
+  }
+  const auto n = static_cast<std::size_t>(order);
+  const std::int32_t zero_step =
+      eliminate(a, x, n, multipliers, *trials.candidates[0], &trials, progress);
+  if (zero_step == 0) {
+    substitute(a, x, n);
+  }
+  return zero_step;
+}
+
+std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t order, double* multipliers,
+                                      const UpdateKernels& kernels, const SolveProgress* progress) {
+  const auto n = static_cast<std::size_t>(order);
+  const std::int32_t zero_step = eliminate(a, x, n, multipliers, kernels, nullptr, progress);
+  if (zero_step == 0) {
+    substitute(a, x, n);
+  }
+  return zero_step;
 }
 
 }  // namespace mixcal

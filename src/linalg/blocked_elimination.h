@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,7 +38,44 @@ static_assert(elimination_panel_width <= static_cast<std::int32_t>(max_panel_ste
 // BlockedElimination.MatchesTheTextbookOrderBitForBit compares the two bit for bit.
 //
 // `progress`, when given, is told after each panel how much of the work is done.
+//
+// The update kernels are the selected ones (selected_update_kernels()) for orders below
+// measured_choice_least_order, and the fastest of default_kernel_trials() measured on the
+// solve itself from there up, where the build's exact backend is the x87.
 std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t n, double* multipliers,
+                                      const SolveProgress* progress = nullptr);
+
+// Variants of the update kernels give the same bits but not the same speed, and which
+// is fastest depends on the processor: the x87 loop beats the AVX2 one on some, loses
+// on others. A solve of at least this order measures instead of assuming: its first
+// panels' tiles are shared out among the candidates in turn and timed, and the rest of
+// the solve runs the one that took least time per update.
+inline constexpr std::int32_t measured_choice_least_order = 1024;
+inline constexpr std::size_t max_kernel_candidates = 4;
+// Tiles each candidate is timed on before the choice; the least time of them counts.
+inline constexpr std::size_t tiles_timed_per_candidate = 3;
+
+struct KernelTrials {
+  // [in] the variants to try; the first also factors the panels while they are timed
+  std::array<const UpdateKernels*, max_kernel_candidates> candidates{};
+  std::size_t count = 0;
+  // [in] a clock that never goes back, in any unit (steady_clock's nanoseconds unless set)
+  std::uint64_t (*clock)() = nullptr;
+  // [out] for each candidate: the tiles timed and the least time per update among them
+  std::array<std::size_t, max_kernel_candidates> tiles{};
+  std::array<double, max_kernel_candidates> least_time_per_update{};
+  // [out] the variant that ran the rest of the solve; null if the solve ended first
+  const UpdateKernels* chosen = nullptr;
+};
+
+// The candidates a solve on this machine measures: the exact variant and the widest one
+// with a fused multiply-add (update_kernels_for's first and last), the one the static
+// rule prefers first; the exact one alone where there is no such variant.
+KernelTrials default_kernel_trials();
+
+// The same, with the update kernels measured among `trials`, which says what it found.
+std::int32_t eliminate_and_substitute(double* a, double* x, std::int32_t n, double* multipliers,
+                                      KernelTrials& trials,
                                       const SolveProgress* progress = nullptr);
 
 // The same with the given update kernels instead of the selected ones.

@@ -234,5 +234,120 @@ TEST(BlockedElimination, ReportsItsProgressAfterEachPanelWithoutChangingTheResul
   }
 }
 
+// A clock that moves only when a kernel runs, by what that kernel costs: the choice is
+// then the same on every machine, whatever else it is doing.
+std::uint64_t ticks = 0;
+std::uint64_t tick_clock() { return ticks; }
+
+template <std::uint64_t cost>
+void counted_rows(double* column, const double* t, double u, bool may_skip, std::size_t first,
+                  std::size_t last) {
+  ticks += cost * (last - first);
+  available_update_kernels().front().rows(column, t, u, may_skip, first, last);
+}
+
+template <std::uint64_t cost>
+void counted_panel_pair(double* left, double* right, const double* t, std::size_t t_stride,
+                        const double* u_left, const double* u_right, const bool* may_skip,
+                        std::size_t steps, std::size_t first, std::size_t last) {
+  ticks += cost * steps * 2 * (last - first);
+  available_update_kernels().front().panel_pair(left, right, t, t_stride, u_left, u_right,
+                                                may_skip, steps, first, last);
+}
+
+double exact_quotient(double a, double d) { return available_update_kernels().front().quotient(a, d); }
+
+// The solution of a x = b with the update kernels measured among `trials`.
+std::vector<double> measured_solution(const Matrix& a, const std::vector<double>& b,
+                                      KernelTrials& trials) {
+  const auto n = static_cast<std::int32_t>(b.size());
+  Matrix a_measured = a;
+  std::vector<double> x = b;
+  std::vector<double> multipliers(b.size() * elimination_panel_width);
+  EXPECT_EQ(eliminate_and_substitute(a_measured.data(), x.data(), n, multipliers.data(), trials),
+            0);
+  return x;
+}
+
+TEST(MeasuredKernelChoice, TakesTheVariantTheClockFindsFasterAndKeepsTheBits) {
+  const UpdateKernels cheap{"cheap", counted_rows<1>, counted_panel_pair<1>, exact_quotient, false};
+  const UpdateKernels costly{"costly", counted_rows<3>, counted_panel_pair<3>, exact_quotient,
+                             false};
+  // 300 rows: two tiles in each of the first panels, so that the choice comes from
+  // tiles of three panels and is made before the solve ends.
+  const std::int32_t n = 300;
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> entry(-1, 1);
+  Matrix a(static_cast<std::size_t>(n) * n);
+  for (double& value : a) {
+    value = entry(random);
+  }
+  std::vector<double> b(static_cast<std::size_t>(n), 1.0);
+  std::vector<double> multipliers(static_cast<std::size_t>(n) * elimination_panel_width);
+  Matrix a_expected = a;
+  std::vector<double> x_expected = b;
+  ASSERT_EQ(eliminate_and_substitute(a_expected.data(), x_expected.data(), n, multipliers.data(),
+                                     available_update_kernels().front()),
+            0);
+
+  for (const bool cheap_first : {true, false}) {
+    SCOPED_TRACE(cheap_first ? "the cheap variant first" : "the costly variant first");
+    KernelTrials trials;
+    trials.candidates = {cheap_first ? &cheap : &costly, cheap_first ? &costly : &cheap};
+    trials.count = 2;
+    trials.clock = tick_clock;
+    const std::vector<double> x_measured = measured_solution(a, b, trials);
+    ASSERT_NE(trials.chosen, nullptr);
+    EXPECT_STREQ(trials.chosen->name, "cheap");
+    for (std::size_t i = 0; i < trials.count; ++i) {
+      EXPECT_EQ(trials.tiles[i], tiles_timed_per_candidate);
+    }
+    // a tick per update for the cheap one, three for the costly one
+    EXPECT_DOUBLE_EQ(trials.least_time_per_update[cheap_first ? 0 : 1], 1.0);
+    EXPECT_DOUBLE_EQ(trials.least_time_per_update[cheap_first ? 1 : 0], 3.0);
+    EXPECT_EQ(std::memcmp(x_measured.data(), x_expected.data(), x_expected.size() * sizeof(double)),
+              0);
+  }
+}
+
+// The solver's own choice, from an order where it measures: the same bits as every
+// variant, and one of the candidates chosen.
+TEST(MeasuredKernelChoice, TheSolversOwnChoiceGivesTheSameBits) {
+  const std::int32_t n = measured_choice_least_order;
+  std::mt19937_64 random(12);
+  std::uniform_real_distribution<double> entry(-1, 1);
+  Matrix a(static_cast<std::size_t>(n) * n);
+  for (double& value : a) {
+    value = entry(random);
+  }
+  std::vector<double> b(static_cast<std::size_t>(n));
+  for (double& value : b) {
+    value = entry(random);
+  }
+  std::vector<double> multipliers(static_cast<std::size_t>(n) * elimination_panel_width);
+  Matrix a_own = a;
+  std::vector<double> x_own = b;
+  ASSERT_EQ(eliminate_and_substitute(a_own.data(), x_own.data(), n, multipliers.data()), 0);
+  Matrix a_exact = a;
+  std::vector<double> x_exact = b;
+  ASSERT_EQ(eliminate_and_substitute(a_exact.data(), x_exact.data(), n, multipliers.data(),
+                                     available_update_kernels().front()),
+            0);
+  EXPECT_EQ(std::memcmp(x_own.data(), x_exact.data(), x_exact.size() * sizeof(double)), 0);
+
+  KernelTrials trials = default_kernel_trials();
+  ASSERT_GE(trials.count, 1U);
+  EXPECT_EQ(trials.candidates[0]->name, selected_update_kernels().name);
+  if (trials.count > 1) {
+    const std::vector<double> x_measured = measured_solution(a, b, trials);
+    ASSERT_NE(trials.chosen, nullptr);
+    EXPECT_TRUE(trials.chosen == trials.candidates[0] || trials.chosen == trials.candidates[1]);
+    EXPECT_EQ(std::memcmp(x_measured.data(), x_exact.data(), x_exact.size() * sizeof(double)), 0);
+    std::printf("the solve measured %s at %.3f ns and %s at %.3f ns per update, and chose %s\n",
+                trials.candidates[0]->name, trials.least_time_per_update[0],
+                trials.candidates[1]->name, trials.least_time_per_update[1], trials.chosen->name);
+  }
+}
+
 }  // namespace
 }  // namespace mixcal
