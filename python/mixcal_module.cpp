@@ -651,7 +651,10 @@ PYBIND11_MODULE(_core, module) {
       "\"⋅\", \"•\", \".\" or \"*\" (\"CuSO4·5H2O\"), subscript digits (\"H₂O\"), isotopes\n"
       "(\"D2O\", \"[13C]O2\", \"¹³CO2\": masses from the Atomic Mass Evaluation 2020), and a\n"
       "charge at the end (\"SO4^2-\", \"NH4+\"), the ion's electrons taken into account; blanks are\n"
-      "ignored between symbols. Given a sequence or array of\n"
+      "ignored between symbols. The name of one of 343 substances (solvents, gases, fuels:\n"
+      "\"ethanol\", \"Acetic acid\", whatever the case) stands for its formula (formula_of\n"
+      "says which); one written as a name but not known is a ValueError naming the nearest\n"
+      "known name. Given a sequence or array of\n"
       "formulas, their molar masses as a float64 array of its shape. Raises ValueError\n"
       "saying what could not be read and its column (and, for many, which formula): an\n"
       "unknown symbol, one in small letters, an element without a standard atomic weight, an\n"
@@ -747,6 +750,18 @@ PYBIND11_MODULE(_core, module) {
       "composition(formula) -> list[tuple[str, float, float]]\n\n"
       "The formula's elements in order of first appearance: (symbol, atoms per formula\n"
       "unit, mass fraction). Raises ValueError as molar_mass does.");
+
+  module.def(
+      "formula_of",
+      [](const py::str& formula) {
+        const mixcal::FormulaMass mass = read_formula_or_raise(text_of(formula, ""));
+        return mass.formula.empty() ? std::string(py::str(formula)) : mass.formula;
+      },
+      py::arg("formula"),
+      "formula_of(formula) -> str\n\n"
+      "The formula a text stands for: a formula as it is given, a substance's name as the\n"
+      "formula the list of names gives it (\"ethanol\" -> \"C2H6O\"). Raises ValueError as\n"
+      "molar_mass does.");
 
   module.def(
       "molar_mass_uncertainty",

@@ -141,6 +141,10 @@ struct FormulaMass {
   double uncertainty = 0;
   std::vector<ElementShare> composition;  // in order of first appearance
   std::int32_t charge = 0;  // of an ion, in elementary charges ("SO4^2-": -2)
+  // Where a substance's name was read ("ethanol"): the name as the list of names writes
+  // it ("Ethanol") and the formula it stands for ("C2H6O"); both empty for a formula.
+  std::string substance;
+  std::string formula;
   std::string error;                      // what could not be read and where: empty when read
   std::int32_t column = 0;  // of the error, counting characters from 1; 0 for the whole
   bool ok() const { return error.empty(); }
@@ -158,6 +162,10 @@ struct FormulaMass {
 // 0, a blank inside a count, a number before the first element ("13CO2"), a number and
 // a sign that could be a count or a charge ("Fe3+"), and a "." that could be a decimal
 // point or a hydrate's dot ("CuSO4.5H2O": write "·" or "*") are errors, never guessed.
+// The name of one of 343 substances (solvents, gases, fuels, organic acids: the list
+// of data/substance_names.txt, from Perry's Chemical Engineers' Handbook) is read as the
+// formula it stands for, whatever its letters' case ("ethanol", "Acetic acid"); a text
+// written as a name that is not known says so, with the nearest known name.
 FormulaMass molar_mass(std::string_view formula);
 
 // The covariance of the molar masses of formulas, n x n and row-major, in (g/mol)^2:

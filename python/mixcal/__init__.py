@@ -42,6 +42,7 @@ from ._core import (  # noqa: E402
     SingularSystemError,
     TooManyComponentsError,
     composition,
+    formula_of,
     molar_mass,
     molar_mass_covariance,
     molar_mass_uncertainty,
@@ -53,7 +54,7 @@ __version__ = _core.__version__
 
 __all__ = [
     "MAX_COMPONENTS", "BatchConversion", "Conversion", "ConversionWarning", "Note", "RowFailure",
-    "RowNote", "SingularSystemError", "TooManyComponentsError", "composition", "molar_mass",
+    "RowNote", "SingularSystemError", "TooManyComponentsError", "composition", "formula_of", "molar_mass",
     "mole_to_weight", "weight_to_mole", "molar_mass_uncertainty", "molar_mass_covariance",
     "RatioUncertainty", "weight_to_mole_uncertainty", "mole_to_weight_uncertainty",
 ]

@@ -140,6 +140,10 @@ def molar_mass(
     """The molar mass (g/mol) of a formula, or of each of many, from IUPAC's standard
     atomic weights (CIAAW's abridged table, as revised in 2024)."""
 
+def formula_of(formula: str) -> str:
+    """The formula a text stands for: a formula as given, a substance's name as the formula
+    the list of names gives it ("ethanol" -> "C2H6O")."""
+
 def composition(formula: str) -> list[tuple[str, float, float]]:
     """(symbol, atoms per formula unit, mass fraction) for each element of a formula."""
 

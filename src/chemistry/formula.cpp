@@ -827,4 +827,32 @@ std::optional<double> formula_molar_mass(const FormulaReading& reading) {
 
 std::string ElementCount::symbol() const { return atom_text(element, mass_number); }
 
+NamedReading read_formula_or_name(std::string_view text) {
+  NamedReading named;
+  named.reading = read_formula(text);
+  const SubstanceName* substance = find_substance(text);
+  if (substance != nullptr) {
+    if (named.reading.error.empty()) {
+      named.reading = {};
+      named.reading.error = quoted(text) + " reads both as a formula and as the name " +
+                            quoted(substance->name) + " (" + substance->formula +
+                            "): write " + substance->formula + " for that substance";
+      return named;
+    }
+    named.reading = read_formula(substance->formula);
+    named.substance = substance;
+    return named;
+  }
+  if (!named.reading.error.empty() && looks_like_a_name(text)) {
+    const SubstanceName* near = closest_substance(text);
+    named.reading = {};
+    named.reading.error =
+        quoted(text) + " is neither a formula nor a substance name this program knows" +
+        (near != nullptr ? std::string("; did you mean ") + quoted(near->name) + " (" +
+                               near->formula + ")?"
+                         : std::string(" (the 343 it knows are solvents, gases, fuels and organic acids: write the formula)"));
+  }
+  return named;
+}
+
 }  // namespace mixcal

@@ -14,6 +14,7 @@
 #include "chemistry/atomic_weights.h"
 #include "chemistry/exact_decimal.h"
 #include "chemistry/nuclides.h"
+#include "chemistry/substance_names.h"
 
 namespace mixcal {
 
@@ -39,6 +40,16 @@ struct FormulaReading {
 };
 
 FormulaReading read_formula(std::string_view formula);
+
+// A formula, or the name of a substance (substance_names.h), read as the formula it
+// stands for. A text that reads both ways is an error that shows both, never a choice;
+// one written as a name (four small letters in a row) that names no known substance
+// says so, with the nearest known name where one is near.
+struct NamedReading {
+  FormulaReading reading;
+  const SubstanceName* substance = nullptr;  // the name's entry, where the text was one
+};
+NamedReading read_formula_or_name(std::string_view text);
 
 // The exact sum of count x standard atomic weight over the elements of a formula read
 // without error; empty when it exceeds what is held exactly (absurdly large counts).

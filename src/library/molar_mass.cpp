@@ -12,7 +12,8 @@ namespace mixcal {
 
 FormulaMass molar_mass(std::string_view formula) {
   FormulaMass result;
-  const FormulaReading reading = read_formula(formula);
+  const NamedReading named = read_formula_or_name(formula);
+  const FormulaReading& reading = named.reading;
   if (!reading.error.empty()) {
     result.error = reading.error;
     result.column = reading.column;
@@ -25,6 +26,10 @@ FormulaMass molar_mass(std::string_view formula) {
   }
   result.molar_mass = *total;
   result.charge = reading.charge;
+  if (named.substance != nullptr) {
+    result.substance = named.substance->name;
+    result.formula = named.substance->formula;
+  }
   std::vector<double> counts;
   std::vector<double> uncertainties;
   for (const ElementCount& counted : reading.elements) {

@@ -22,7 +22,8 @@ std::string json_number(double value) {
 }  // namespace
 
 // {"molar_mass": 18.015, "composition": [["H", 2, 0.1119..., u(A)], ...],
-// "uncertainty": u(M)} or
+// "uncertainty": u(M)}, with "substance": "Ethanol", "formula": "C2H6O" where a name was
+// read, or
 // {"error": "column 1: ...", "column": 1}. The text stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mixcal_formula_mass(const char* formula) {
   static std::string answer;
@@ -39,6 +40,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mixcal_formula_mass(const char* form
               json_number(share.count) + "," + json_number(share.mass_fraction) + "," +
               json_number(share.weight_uncertainty) + "]";
   }
-  answer += "],\"uncertainty\":" + json_number(mass.uncertainty) + "}";
+  answer += "],\"uncertainty\":" + json_number(mass.uncertainty);
+  if (!mass.substance.empty()) {
+    answer += ",\"substance\":" + json_string(mass.substance, mixcal::HighBytes::utf8) +
+              ",\"formula\":" + json_string(mass.formula, mixcal::HighBytes::utf8);
+  }
+  answer += "}";
   return answer.c_str();
 }

@@ -147,6 +147,19 @@ TEST(MolarMass, GivesTheCompositionByElement) {
   EXPECT_EQ(molar_mass("Fe0.95O").composition[0].count, 0.95);
 }
 
+TEST(MolarMass, OfASubstancesNameIsItsFormulasAndSaysWhichFormulaThatIs) {
+  const FormulaMass named = molar_mass("Ethanol");
+  ASSERT_TRUE(named.ok()) << named.error;
+  EXPECT_EQ(named.molar_mass, molar_mass("C2H6O").molar_mass);
+  EXPECT_EQ(named.uncertainty, molar_mass("C2H6O").uncertainty);
+  EXPECT_EQ(named.substance, "Ethanol");
+  EXPECT_EQ(named.formula, "C2H6O");
+  EXPECT_EQ(molar_mass("C2H6O").substance, "");
+  const FormulaMass slipped = molar_mass("ethanoll");
+  EXPECT_FALSE(slipped.ok());
+  EXPECT_EQ(slipped.column, 0);
+}
+
 TEST(MolarMass, SaysWhatCannotBeReadAndWhere) {
   struct Case {
     std::string_view formula;

@@ -409,6 +409,19 @@ def test_formulas_give_molar_masses_and_stand_for_them():
         mixcal.weight_to_mole(["N2", None], [1, 1])
 
 
+
+def test_names_of_substances_stand_for_their_formulas():
+    assert mixcal.molar_mass("ethanol") == mixcal.molar_mass("C2H6O")
+    assert mixcal.formula_of("Acetic Acid") == "C2H4O2"
+    assert mixcal.formula_of("H2O") == "H2O"
+    water_ethanol = mixcal.weight_to_mole(["water", "ethanol"], [1, 1])
+    assert water_ethanol.mole_ratio.tobytes() == mixcal.weight_to_mole(["H2O", "C2H6O"], [1, 1]).mole_ratio.tobytes()
+    with pytest.raises(ValueError, match=r'did you mean "Ethanol" \(C2H6O\)\?$'):
+        mixcal.molar_mass("ethanoll")
+    with pytest.raises(ValueError, match=r'^molar_masses\[0\], "tolune": .*did you mean "Toluene"'):
+        mixcal.weight_to_mole(["tolune", "H2O"], [1, 1])
+
+
 @pytest.mark.parametrize(
     "text, molar_mass",
     [

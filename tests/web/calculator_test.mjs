@@ -191,6 +191,8 @@ const cases = [
     molarMasses: [28.014, 31.998, 39.95, 44.009], amounts: [0.78084, 0.20946, 0.00934, 0.000417] },
   { name: 'molar masses typed, mass %, 17 digits', basis: 'mass-percent', digits: 17, moles: false,
     rows: [['18,015', '50'], ['46.069', '50']], molarMasses: [18.015, 46.069], amounts: [50, 50] },
+  { name: 'names of substances', basis: 'g', digits: 6, moles: false,
+    rows: [['water', '50'], ['Ethanol', '50']], molarMasses: [18.015, 46.069], amounts: [50, 50] },
   { name: 'a trace in ppb, mmol', basis: 'mmol', digits: 4, moles: true,
     rows: [['H2O', '1000'], ['CuSO4·5H2O', '0.0002']], molarMasses: [18.015, 249.677], amounts: [1000, 0.0002] },
 ];
@@ -239,6 +241,18 @@ for (const item of cases) {
   await page.fill('#calc-table tbody tr:nth-child(3) input.amount', '1000');
   check('a mended field joins the result', (await results(page)).map((row) => row.name).join() === 'H2O,NaCl',
     JSON.stringify(await results(page)));
+  await context.close();
+}
+
+// ---- a name says the formula it stands for; a slip in one, the nearest known name
+
+{
+  const { page, context } = await openCalculator();
+  await typeRows(page, [['ethanol', '1'], ['tolune', '1']]);
+  const notes = await page.evaluate(() => [...document.querySelectorAll('#calc-table tbody tr input.substance')]
+    .map((input) => document.getElementById(input.getAttribute('aria-describedby')).textContent));
+  check('a name says which formula it stands for', notes[0].startsWith('Ethanol, C2H6O: 46.069 g/mol'), notes[0]);
+  check('a slipped name points to the nearest', notes[1].includes('did you mean "Toluene" (C7H8)?'), notes[1]);
   await context.close();
 }
 

@@ -231,7 +231,8 @@ function noteFor(at, key, text, invalid) {
 function formulaWords(answer) {
   const elements = answer.composition
     .map(([symbol, count, part]) => `${symbol} ${count} (${significant(part * 100, 4)} %)`).join(', ');
-  return `${answer.molar_mass} g/mol: ${elements}`;
+  const named = answer.substance === undefined ? '' : `${answer.substance}, ${answer.formula}: `;
+  return `${named}${answer.molar_mass} g/mol: ${elements}`;
 }
 
 // Sums amounts with their rounding errors carried (Neumaier's), so that a total is the

@@ -27,7 +27,8 @@ function showFormula(answer) {
     formulaValue = String(answer.molar_mass);
     const elements = answer.composition
       .map(([symbol, count, share]) => `${symbol} ${count} (${percent(share)})`).join(', ');
-    mass.textContent = `${formulaValue} g/mol: ${elements}`;
+    const named = answer.substance === undefined ? '' : `${answer.substance}, ${answer.formula}: `;
+    mass.textContent = `${named}${formulaValue} g/mol: ${elements}`;
   }
   use.disabled = formulaValue === '';
 }

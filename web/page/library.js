@@ -25,7 +25,8 @@ export function startLibrary(glue, compiled) {
 
 export const libraryReady = () => instance !== null;
 
-// {molar_mass, composition: [[symbol, count, mass fraction], ...]} or {error, column}.
+// {molar_mass, composition: [[symbol, count, mass fraction], ...]}, with {substance,
+// formula} where a substance's name was read, or {error, column}.
 // Each text is read once: a keystroke reads again only the field it changed. (The
 // answers are frozen, as they are shared.)
 const formulasRead = new Map();
