@@ -111,3 +111,21 @@ function(mixcal_generate_nuclide_masses output)
 "// Generated from data/nuclide_masses.txt by cmake/AtomicWeights.cmake.
 @entries@" @ONLY)
 endfunction()
+
+# The natural isotopes, from data/isotopic_abundances.txt: atomic number, mass number and
+# abundance in percent, for telling a count from a mass number (H218O).
+function(mixcal_generate_isotopic_abundances output)
+  set(source ${PROJECT_SOURCE_DIR}/data/isotopic_abundances.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  file(STRINGS ${source} lines REGEX "^[0-9]")
+  set(entries "")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^([0-9]+) ([0-9]+) ([A-Z][a-z]?) ([0-9]+(\\.[0-9]+)?)$")
+      message(FATAL_ERROR "data/isotopic_abundances.txt: cannot read \"${line}\"")
+    endif()
+    string(APPEND entries "    {${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}, ${CMAKE_MATCH_4}},  // ${CMAKE_MATCH_3}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${output} CONTENT
+"// Generated from data/isotopic_abundances.txt by cmake/AtomicWeights.cmake.
+@entries@" @ONLY)
+endfunction()

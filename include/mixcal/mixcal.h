@@ -159,7 +159,9 @@ struct FormulaMass {
 // account; blanks are ignored between symbols. A nuclide shows in the composition as
 // "[13C]". An unknown symbol, a symbol in small letters, an element
 // without a standard atomic weight (Tc, Pm, Po...), an unbalanced bracket, a count of
-// 0, a blank inside a count, a number before the first element ("13CO2"), a number and
+// 0, a blank inside a count, a number before the first element ("13CO2"), a count of
+// three digits or more whose last digits are the mass number of a rarer natural isotope
+// of the element after it ("H218O": H2[18O] or H218 O), a number and
 // a sign that could be a count or a charge ("Fe3+"), and a "." that could be a decimal
 // point or a hydrate's dot ("CuSO4.5H2O": write "·" or "*") are errors, never guessed.
 // The name of one of 343 substances (solvents, gases, fuels, organic acids: the list

@@ -119,6 +119,8 @@ std::optional<ReadError> add_all(Counts& counts, const Counts& more, ExactDecima
 // bracket, "4.5" followed by what could start a part ("CuSO4.5H2O") reads as a count of
 // 4.5 or as 4 and a hydrate of 5: that is refused, unless the count begins "0."
 // (Fe0.95O), which no hydrate's count does.
+std::string symbol_letters(Cursor& in);
+
 Read<ExactDecimal> count(Cursor& in, std::string_view counted) {
   const bool leading = counted.empty();
   const std::int32_t start = in.column();
@@ -146,6 +148,27 @@ Read<ExactDecimal> count(Cursor& in, std::string_view counted) {
   }
   if (is_digit(in.peek(1)) && in.peek() == '.' && blank_before_next()) {
     return blank_error();
+  }
+  // "H218O": 218 atoms of hydrogen, or 2 and oxygen-18. A count of three digits or more
+  // written against a symbol, whose last two or more digits are the mass number of one
+  // of that element's rarer natural isotopes (those a formula labels), reads both ways.
+  if (!leading && whole.size() >= 3 && is_upper(in.peek()) && !blank_before_next()) {
+    Cursor ahead = in;
+    const std::string next = symbol_letters(ahead);
+    const Element* element = element_with_symbol(next);
+    for (std::size_t k = 1; element != nullptr && k + 2 <= whole.size(); ++k) {
+      const std::string mass = whole.substr(k);
+      if (mass[0] != '0' && is_rarer_natural_isotope(element->number, std::stoi(mass))) {
+        const std::string before(counted);
+        return ReadError{start, quoted(before + whole + next) + " reads as " + before + whole +
+                                    " and " + next + ", or as " + before + whole.substr(0, k) +
+                                    " and " + next + "-" + mass +
+                                    ": write the nuclide in brackets, " + before +
+                                    whole.substr(0, k) + "[" + mass + next +
+                                    "], or a blank between the count and the symbol, " +
+                                    before + whole + " " + next};
+      }
+    }
   }
   if (in.peek() == '.' && is_digit(in.peek(1))) {
     const std::size_t dot = in.at;

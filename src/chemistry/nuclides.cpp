@@ -1,5 +1,7 @@
 #include "chemistry/nuclides.h"
 
+#include <algorithm>
+
 namespace mixcal {
 
 namespace {
@@ -32,6 +34,16 @@ constexpr Packed table[] = {
 #include "chemistry/nuclide_mass_table.inc"
 };
 
+struct NaturalIsotope {
+  std::int32_t number;
+  std::int32_t mass_number;
+  double abundance;  // percent of the element's atoms
+};
+
+constexpr NaturalIsotope natural_isotopes[] = {
+#include "chemistry/isotopic_abundance_table.inc"
+};
+
 }  // namespace
 
 std::vector<Nuclide> nuclides() {
@@ -49,6 +61,23 @@ std::optional<Nuclide> nuclide_of(std::int32_t number, std::int32_t mass_number)
     }
   }
   return std::nullopt;
+}
+
+bool is_rarer_natural_isotope(std::int32_t number, std::int32_t mass_number) {
+  bool natural = false;
+  double abundance = 0;
+  double most = 0;
+  for (const NaturalIsotope& isotope : natural_isotopes) {
+    if (isotope.number != number) {
+      continue;
+    }
+    most = std::max(most, isotope.abundance);
+    if (isotope.mass_number == mass_number) {
+      natural = true;
+      abundance = isotope.abundance;
+    }
+  }
+  return natural && abundance < most;
 }
 
 }  // namespace mixcal

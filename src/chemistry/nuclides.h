@@ -25,4 +25,8 @@ std::vector<Nuclide> nuclides();
 // lists one.
 std::optional<Nuclide> nuclide_of(std::int32_t number, std::int32_t mass_number);
 
+// Whether the nuclide occurs in nature (data/isotopic_abundances.txt) but is not its
+// element's most abundant isotope: one of those a formula labels (13C, 15N, 18O, 2H).
+bool is_rarer_natural_isotope(std::int32_t number, std::int32_t mass_number);
+
 }  // namespace mixcal

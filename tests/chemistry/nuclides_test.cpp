@@ -55,5 +55,25 @@ TEST(Nuclides, AreFoundBySymbolAndMassNumber) {
   EXPECT_FALSE(nuclide_of(0, 1));  // the neutron is not an element's
 }
 
+// The rarer natural isotopes, those a formula labels, from data/isotopic_abundances.txt.
+TEST(Nuclides, TheRarerNaturalIsotopesAreThoseAFormulaLabels) {
+  struct Case {
+    std::int32_t number;
+    std::int32_t mass_number;
+    bool rarer;
+  };
+  const Case cases[] = {
+      {8, 18, true},  {8, 17, true},   {8, 16, false},  // oxygen's most abundant is 16
+      {6, 13, true},  {6, 12, false},  {6, 14, false},  // carbon-14 is not among them
+      {1, 2, true},   {1, 1, false},   {7, 15, true},   {17, 37, true}, {17, 35, false},
+      {4, 9, false},                                     // beryllium has one
+      {43, 99, false},                                   // technetium none
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_rarer_natural_isotope(c.number, c.mass_number), c.rarer)
+        << c.number << " " << c.mass_number;
+  }
+}
+
 }  // namespace
 }  // namespace mixcal

@@ -147,6 +147,18 @@ TEST(MolarMass, GivesTheCompositionByElement) {
   EXPECT_EQ(molar_mass("Fe0.95O").composition[0].count, 0.95);
 }
 
+// Long counts whose last digits are no rarer isotope's mass number of what follows (O-16
+// is oxygen's most abundant; no hydrogen isotope has two digits), and a count kept apart
+// from its symbol by a blank, stay counts.
+TEST(MolarMass, ReadsLongCountsThatCannotBeMassNumbers) {
+  for (const char* formula : {"C60H116O2", "C12H22O11", "C100H202", "C10H15N", "C6H12O6"}) {
+    EXPECT_EQ(molar_mass(formula).error, "") << formula;
+  }
+  EXPECT_EQ(molar_mass("H218 O").molar_mass, 235.743);  // 218 x 1.008 + 15.999
+  EXPECT_EQ(molar_mass("H218(O)").molar_mass, 235.743);
+  EXPECT_EQ(molar_mass("H2[18O]").error, "");
+}
+
 TEST(MolarMass, OfASubstancesNameIsItsFormulasAndSaysWhichFormulaThatIs) {
   const FormulaMass named = molar_mass("Ethanol");
   ASSERT_TRUE(named.ok()) << named.error;
@@ -187,6 +199,14 @@ TEST(MolarMass, SaysWhatCannotBeReadAndWhere) {
        "composition): give its molar mass as a number, or name a nuclide by its mass number, "
        "as [99Tc]"},
       {"Ca3(PO4", 4, "column 4: \"(\" is not closed"},
+      // A long count against a symbol whose last digits are the mass number of one of its
+      // rarer natural isotopes: a count, or a count and a nuclide.
+      {"H218O", 2,
+       "column 2: \"H218O\" reads as H218 and O, or as H2 and O-18: write the nuclide in "
+       "brackets, H2[18O], or a blank between the count and the symbol, H218 O"},
+      {"CH313CO", 3,
+       "column 3: \"H313C\" reads as H313 and C, or as H3 and C-13: write the nuclide in "
+       "brackets, H3[13C], or a blank between the count and the symbol, H313 C"},
       {"[CuSO4·5H2O", 1,
        "column 1: \"[\" is not closed before the dot at column 7: write \"]\" before it"},
       {"K4[Fe(CN)6·3H2O", 3,
