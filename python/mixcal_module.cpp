@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -750,6 +751,44 @@ PYBIND11_MODULE(_core, module) {
       "composition(formula) -> list[tuple[str, float, float]]\n\n"
       "The formula's elements in order of first appearance: (symbol, atoms per formula\n"
       "unit, mass fraction). Raises ValueError as molar_mass does.");
+
+  module.def(
+      "elements_of",
+      [](const py::str& formula) {
+        const mixcal::FormulaMass mass = read_formula_or_raise(text_of(formula, ""));
+        py::list elements;
+        for (const mixcal::ElementShare& share : mass.composition) {
+          // The table's +- back from its standard uncertainty, +- / sqrt(3).
+          elements.append(py::make_tuple(share.symbol, share.count,
+                                         share.mass_fraction * mass.molar_mass / share.count,
+                                         share.weight_uncertainty * std::sqrt(3.0)));
+        }
+        return elements;
+      },
+      py::arg("formula"),
+      "elements_of(formula) -> list[tuple[str, float, float, float]]\n\n"
+      "For the Monte Carlo evaluation: each element's (symbol, count, weight of one atom,\n"
+      "half-width of its rectangular distribution), the last 0 for a nuclide.");
+
+  module.def(
+      "is_formula",
+      [](const std::string& text) {
+        return mixcal::read_number(text).verdict == mixcal::NumberReading::Verdict::not_a_number;
+      },
+      py::arg("text"),
+      "is_formula(text) -> bool\n\n"
+      "Whether the conversions read a molar mass given as this text as a formula (it does not\n"
+      "read as a number by the console's rules).");
+
+  module.def(
+      "molar_masses",
+      [](const py::object& molar_masses) {
+        const Doubles masses = as_molar_masses(molar_masses);
+        return py::array_t<double>(masses.size(), masses.data());
+      },
+      py::arg("molar_masses"),
+      "molar_masses(molar_masses) -> numpy.ndarray\n\n"
+      "The molar masses as the conversions read them (numbers, or formulas' molar masses).");
 
   module.def(
       "formula_of",

@@ -48,6 +48,7 @@ from ._core import (  # noqa: E402
     molar_mass_uncertainty,
 )
 from . import _core  # noqa: E402
+from ._monte_carlo import MonteCarloRatios, covariance_of as _covariance_of, monte_carlo as _monte_carlo  # noqa: E402
 from ._labelled import is_labelled as _is_labelled, labelled_conversion as _labelled_conversion  # noqa: E402
 
 __version__ = _core.__version__
@@ -57,6 +58,7 @@ __all__ = [
     "RowNote", "SingularSystemError", "TooManyComponentsError", "composition", "formula_of", "molar_mass",
     "mole_to_weight", "weight_to_mole", "molar_mass_uncertainty", "molar_mass_covariance",
     "RatioUncertainty", "weight_to_mole_uncertainty", "mole_to_weight_uncertainty",
+    "MonteCarloRatios", "weight_to_mole_monte_carlo", "mole_to_weight_monte_carlo",
 ]
 
 
@@ -98,22 +100,6 @@ class RatioUncertainty(NamedTuple):
     covariance: "_numpy.ndarray"
 
 
-def _covariance_of(uncertainty, n, name):
-    """A covariance from standard uncertainties (independent: their squares on the
-    diagonal) or a covariance matrix as given; None for none."""
-    if uncertainty is None:
-        return None
-    values = _numpy.asarray(uncertainty, dtype=_numpy.float64)
-    if values.shape == (n,):
-        return _numpy.diag(values * values)
-    if values.shape == (n, n):
-        if not _numpy.array_equal(values, values.T):
-            raise ValueError(f"{name} as a covariance matrix must be symmetric")
-        return values
-    raise ValueError(f"{name} must hold {n} standard uncertainties or be a {n} x {n} covariance, "
-                     f"not of shape {values.shape}")
-
-
 def _with_uncertainty(molar_masses, amounts, amount_uncertainty, molar_mass_uncertainty, from_moles):
     n = len(amounts)
     masses_covariance = _covariance_of(molar_mass_uncertainty, n, "molar_mass_uncertainty")
@@ -148,3 +134,32 @@ def mole_to_weight_uncertainty(molar_masses, mole_ratios, *, mole_uncertainty=No
     """The weight ratios of one mixture with their standard uncertainties and covariance,
     as weight_to_mole_uncertainty gives the mole ratios'."""
     return _with_uncertainty(molar_masses, mole_ratios, mole_uncertainty, molar_mass_uncertainty, True)
+
+
+def weight_to_mole_monte_carlo(molar_masses, weight_ratios, *, weight_uncertainty=None,
+                               molar_mass_uncertainty=None, draws=200_000, seed=None):
+    """The mole ratios of one mixture with their uncertainty by a Monte Carlo evaluation
+    (GUM Supplement 1, JCGM 101:2008): `draws` draws of the inputs, each converted by the
+    plain formula in double, with NumPy's generator seeded by `seed` (give one for the
+    same figures every run).
+
+    The inputs as in weight_to_mole_uncertainty: formulas carry the standard atomic
+    weights, each drawn from the rectangular distribution its +- bounds and shared by
+    every formula that holds the element; `molar_mass_uncertainty` (n standard
+    uncertainties or an n x n covariance) stands for all the molar masses instead, and
+    `weight_uncertainty` for the weights, both as normal distributions. Returns
+    MonteCarloRatios: `ratio` is weight_to_mole's correctly rounded mole_ratio; `mean`,
+    `uncertainty` (the draws' standard deviation), `covariance`, and `low`, `high` (the
+    probabilistically symmetric 95 % coverage interval) are the draws'. For a ratio
+    within a few uncertainties of 0 or 1, where the first-order law fails, the interval
+    says what the standard uncertainty cannot."""
+    return _monte_carlo(molar_masses, weight_ratios, weight_uncertainty, molar_mass_uncertainty,
+                        False, draws, seed)
+
+
+def mole_to_weight_monte_carlo(molar_masses, mole_ratios, *, mole_uncertainty=None,
+                               molar_mass_uncertainty=None, draws=200_000, seed=None):
+    """The weight ratios of one mixture with their uncertainty by a Monte Carlo
+    evaluation, as weight_to_mole_monte_carlo gives the mole ratios'."""
+    return _monte_carlo(molar_masses, mole_ratios, mole_uncertainty, molar_mass_uncertainty, True,
+                        draws, seed)

@@ -178,3 +178,36 @@ def mole_to_weight_uncertainty(
     molar_mass_uncertainty: Optional[npt.ArrayLike] = ...,
 ) -> RatioUncertainty:
     """Weight ratios with their uncertainty, by the first-order law of propagation."""
+
+class MonteCarloRatios(NamedTuple):
+    """Ratios with what a Monte Carlo evaluation gives of their distribution."""
+
+    ratio: npt.NDArray[np.float64]
+    mean: npt.NDArray[np.float64]
+    uncertainty: npt.NDArray[np.float64]
+    covariance: npt.NDArray[np.float64]
+    low: npt.NDArray[np.float64]
+    high: npt.NDArray[np.float64]
+    draws: int
+
+def weight_to_mole_monte_carlo(
+    molar_masses: _MolarMasses,
+    weight_ratios: npt.ArrayLike,
+    *,
+    weight_uncertainty: Optional[npt.ArrayLike] = ...,
+    molar_mass_uncertainty: Optional[npt.ArrayLike] = ...,
+    draws: int = ...,
+    seed: Optional[int] = ...,
+) -> MonteCarloRatios:
+    """Mole ratios with their uncertainty by a Monte Carlo evaluation (GUM Supplement 1)."""
+
+def mole_to_weight_monte_carlo(
+    molar_masses: _MolarMasses,
+    mole_ratios: npt.ArrayLike,
+    *,
+    mole_uncertainty: Optional[npt.ArrayLike] = ...,
+    molar_mass_uncertainty: Optional[npt.ArrayLike] = ...,
+    draws: int = ...,
+    seed: Optional[int] = ...,
+) -> MonteCarloRatios:
+    """Weight ratios with their uncertainty by a Monte Carlo evaluation."""

@@ -78,3 +78,55 @@ def test_molar_mass_uncertainty_and_covariance_of_mixed_input():
     assert (np.delete(np.delete(cov, 1, 0), 1, 1) == 0).all()  # numbers carry none
     with pytest.raises(ValueError, match="Xq"):
         mixcal.molar_mass_covariance(["H2O", "Xq"])
+
+
+def test_monte_carlo_agrees_with_the_first_order_law_where_both_apply():
+    formulas, weights = ["H2O", "C2H5OH"], [0.5, 0.5]
+    first = mixcal.weight_to_mole_uncertainty(formulas, weights, weight_uncertainty=[1e-4, 1e-4])
+    drawn = mixcal.weight_to_mole_monte_carlo(formulas, weights, weight_uncertainty=[1e-4, 1e-4],
+                                              draws=400000, seed=5)
+    assert drawn.ratio.tolist() == first.ratio.tolist()
+    np.testing.assert_allclose(drawn.uncertainty, first.uncertainty, rtol=0.01)
+    np.testing.assert_allclose(drawn.covariance, first.covariance, rtol=0.03)
+    np.testing.assert_allclose(drawn.mean, first.ratio, atol=4 * first.uncertainty.max() / 400000 ** 0.5)
+    # The 95 % interval of a near-normal output: about 1.96 standard uncertainties a side.
+    np.testing.assert_allclose(drawn.high - drawn.ratio, 1.96 * first.uncertainty, rtol=0.03)
+    # The atomic weights' rectangular draws shared by both formulas: the correlation is
+    # in, as in the first-order law (without it the uncertainty grows by some 20 %).
+    atoms = mixcal.weight_to_mole_monte_carlo(formulas, weights, draws=400000, seed=6)
+    assert atoms.uncertainty[0] == pytest.approx(mixcal.weight_to_mole_uncertainty(formulas, weights).uncertainty[0],
+                                                 rel=0.01)
+    back = mixcal.mole_to_weight_monte_carlo(formulas, [0.7, 0.3], mole_uncertainty=[1e-3, 1e-3], seed=7)
+    np.testing.assert_allclose(back.uncertainty, mixcal.mole_to_weight_uncertainty(
+        formulas, [0.7, 0.3], mole_uncertainty=[1e-3, 1e-3]).uncertainty, rtol=0.02)
+
+
+def test_monte_carlo_where_the_first_order_law_fails():
+    # A molar mass known to 30 %: 1/M is skewed, and so is the mole fraction.
+    masses, weights = [10.0, 20.0], [1.0, 1.0]
+    drawn = mixcal.weight_to_mole_monte_carlo(masses, weights, molar_mass_uncertainty=[3.0, 0.0],
+                                              draws=400000, seed=8)
+    m = 10.0 + 3.0 * RNG.standard_normal(400000)
+    m = m[m > 0]  # the few draws at or below 0 have no mole fraction
+    x = (1 / m) / (1 / m + 1 / 20.0)
+    low, high = np.quantile(x, [0.025, 0.975])
+    assert drawn.low[0] == pytest.approx(low, abs=0.005)
+    assert drawn.high[0] == pytest.approx(high, abs=0.005)
+    # Skewed: farther above the value than below, which a standard uncertainty cannot say.
+    assert drawn.high[0] - drawn.ratio[0] > 1.3 * (drawn.ratio[0] - drawn.low[0])
+    # And the draws' mean lies above the value (the mean of 1/M exceeds 1/M's value), as
+    # the test's own draws put it.
+    assert drawn.mean[0] == pytest.approx(x.mean(), abs=4 * x.std() / 400000 ** 0.5)
+    assert drawn.mean[0] - drawn.ratio[0] > 0.005
+
+
+def test_monte_carlo_draws_are_the_seeds():
+    one = mixcal.weight_to_mole_monte_carlo(["N2", "O2"], [0.8, 0.2], weight_uncertainty=[1e-3, 1e-3],
+                                            draws=1000, seed=3)
+    again = mixcal.weight_to_mole_monte_carlo(["N2", "O2"], [0.8, 0.2], weight_uncertainty=[1e-3, 1e-3],
+                                              draws=1000, seed=3)
+    assert one.mean.tobytes() == again.mean.tobytes() and one.draws == 1000
+    with pytest.raises(ValueError, match="draws must be a whole number of at least 2"):
+        mixcal.weight_to_mole_monte_carlo(["N2", "O2"], [0.8, 0.2], draws=1)
+    with pytest.raises(ValueError, match="weight_uncertainty must hold 2"):
+        mixcal.weight_to_mole_monte_carlo(["N2", "O2"], [0.8, 0.2], weight_uncertainty=[1, 2, 3])
