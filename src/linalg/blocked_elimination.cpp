@@ -267,7 +267,7 @@ KernelTrials default_kernel_trials() {
   // `split` (the second) is left out: without a fused multiply-add it runs at a quarter
   // of the x87 loop's speed wherever both were measured.
   if (usable.size() < 3) {
-    trials.candidates[trials.count++] = &usable.front();
+    trials.candidates[trials.count++] = &selected_update_kernels();
     return trials;
   }
   const UpdateKernels& preferred = selected_update_kernels();

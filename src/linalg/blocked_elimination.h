@@ -70,7 +70,8 @@ struct KernelTrials {
 
 // The candidates a solve on this machine measures: the exact variant and the widest one
 // with a fused multiply-add (update_kernels_for's first and last), the one the static
-// rule prefers first; the exact one alone where there is no such variant.
+// rule prefers first; the one the static rule takes, alone, where there is no such
+// variant.
 KernelTrials default_kernel_trials();
 
 // The same, with the update kernels measured among `trials`, which says what it found.

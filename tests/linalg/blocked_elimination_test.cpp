@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "edge_doubles.h"
+#include "linalg/extended.h"
 #include "reference_elimination.h"
 #include "test_scale.h"
 #include "test_seed.h"
@@ -310,9 +311,13 @@ TEST(MeasuredKernelChoice, TakesTheVariantTheClockFindsFasterAndKeepsTheBits) {
   }
 }
 
-// The solver's own choice, from an order where it measures: the same bits as every
+// The solver's own choice, from an order where it measures (over the x87 only: with the
+// integer model the widest fused variant is always the faster): the same bits as every
 // variant, and one of the candidates chosen.
 TEST(MeasuredKernelChoice, TheSolversOwnChoiceGivesTheSameBits) {
+  if (MIXCAL_EXTENDED_SOFT != 0) {
+    GTEST_SKIP() << "the solver measures its kernels only where the x87 is the exact backend";
+  }
   const std::int32_t n = measured_choice_least_order;
   std::mt19937_64 random(12);
   std::uniform_real_distribution<double> entry(-1, 1);
@@ -337,7 +342,7 @@ TEST(MeasuredKernelChoice, TheSolversOwnChoiceGivesTheSameBits) {
 
   KernelTrials trials = default_kernel_trials();
   ASSERT_GE(trials.count, 1U);
-  EXPECT_EQ(trials.candidates[0]->name, selected_update_kernels().name);
+  EXPECT_STREQ(trials.candidates[0]->name, selected_update_kernels().name);
   if (trials.count > 1) {
     const std::vector<double> x_measured = measured_solution(a, b, trials);
     ASSERT_NE(trials.chosen, nullptr);
