@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace mixcal {
@@ -56,13 +57,16 @@ std::size_t edits_between(std::string_view a, std::string_view b) {
 std::span<const SubstanceName> substance_names() { return table; }
 
 const SubstanceName* find_substance(std::string_view text) {
-  const std::string key = key_of(text);
-  for (const SubstanceName& substance : table) {
-    if (key == key_of(substance.name)) {
-      return &substance;
+  // Every formula read asks, so the keys are made once: one lookup, not 343 comparisons.
+  static const std::unordered_map<std::string, const SubstanceName*> by_key = [] {
+    std::unordered_map<std::string, const SubstanceName*> keys;
+    for (const SubstanceName& substance : table) {
+      keys.emplace(key_of(substance.name), &substance);
     }
-  }
-  return nullptr;
+    return keys;
+  }();
+  const auto found = by_key.find(key_of(text));
+  return found == by_key.end() ? nullptr : found->second;
 }
 
 bool looks_like_a_name(std::string_view text) {
