@@ -390,27 +390,18 @@ PYBIND11_MODULE(_core, module) {
       "table converter (python -m mixcal).";
   module.attr("__version__") = MIXCAL_VERSION;
 
-  static py::exception<void> singular(module, "SingularSystemError", PyExc_ValueError);
-  singular.doc() =
-      "The system for the mole ratios has no unique solution (a zero pivot). A ValueError;\n"
-      "`step` is the elimination step (from 1), `components` the components (from 1)\n"
-      "whose input made the system singular, when the input shows them.";
-  // Both a ValueError (an argument beyond a limit) and, as it was first raised, a
-  // MemoryError.
-  const py::tuple too_many_bases =
-      py::make_tuple(py::handle(PyExc_ValueError), py::handle(PyExc_MemoryError));
-  too_many_components_error = PyErr_NewExceptionWithDoc(
-      "mixcal.TooManyComponentsError",
-      "More components than the largest system converted (MAX_COMPONENTS). A ValueError and a\n"
-      "MemoryError.",
-      too_many_bases.ptr(), nullptr);
-  if (too_many_components_error == nullptr) {
-    throw py::error_already_set();
-  }
-  module.attr("TooManyComponentsError") = py::handle(too_many_components_error);
-  static py::exception<void> warning(module, "ConversionWarning", PyExc_UserWarning);
-  warning.doc() = "A note on a value of the input or of the result; see Conversion.notes.";
+  // The exceptions and the warning are the package's (mixcal/_errors.py); the core
+  // raises them.
+  // Held for the process's life and never released: a release at exit would come after
+  // the interpreter has ended.
+  const py::module_ errors = py::module_::import("mixcal._errors");
+  static const py::object& singular = *new py::object(errors.attr("SingularSystemError"));
+  too_many_components_error = (new py::object(errors.attr("TooManyComponentsError")))->ptr();
+  static const py::object& warning = *new py::object(errors.attr("ConversionWarning"));
   conversion_warning = warning.ptr();
+  module.attr("SingularSystemError") = singular;
+  module.attr("TooManyComponentsError") = errors.attr("TooManyComponentsError");
+  module.attr("ConversionWarning") = warning;
 
   py::class_<mixcal::Note>(module, "Note", "A note on a value of the input or of the result.")
       .def_property_readonly(
@@ -515,15 +506,14 @@ PYBIND11_MODULE(_core, module) {
 
   module.attr("MAX_COMPONENTS") = mixcal::max_components;
   // Named as the package shows them: mixcal.Note, not mixcal._core.Note.
-  for (const char* name : {"SingularSystemError", "ConversionWarning", "Note", "RowNote", "RowFailure",
-                           "Conversion", "BatchConversion"}) {
+  for (const char* name : {"Note", "RowNote", "RowFailure", "Conversion", "BatchConversion"}) {
     module.attr(name).attr("__module__") = "mixcal";
   }
 
   // One mixture's result: its stop raised, its notes warned of, its arrays made once.
   static const auto finish = [](mixcal::Conversion conversion, int level) {
     if (conversion.failure == mixcal::Failure::zero_pivot) {
-      py::object error = py::handle(singular.ptr())(conversion.message);
+      py::object error = singular(conversion.message);
       error.attr("step") = conversion.zero_pivot_step;
       error.attr("components") = conversion.singular_components;
       PyErr_SetObject(singular.ptr(), error.ptr());
