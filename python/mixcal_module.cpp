@@ -224,37 +224,25 @@ std::span<const double> span_of(const Doubles& array) {
   return {array.data(), static_cast<std::size_t>(array.size())};
 }
 
-// The result of one mixture, its arrays made once.
-struct PyConversion {
-  py::array_t<double> mole_ratio;
-  py::array_t<double> weight_ratio;
-  std::vector<mixcal::Note> notes;
-  double mean_molar_mass;
-  mutable py::object notes_list{};  // `notes` as Python objects, made at the first read
-};
-
-// The result of many mixtures: row i of each array is mixture i.
-struct PyBatch {
-  py::array_t<double> mole_ratio;
-  py::array_t<double> weight_ratio;
-  py::array_t<double> mean_molar_mass;
-  py::array_t<bool> ok;
-  py::array_t<bool> noted;
+// A batch's notes and stops as the library gives them, held until the package reads
+// them; each read makes plain tuples, which hold nothing of the batch.
+struct RowRecords {
   std::vector<mixcal::RowNote> notes;
   std::vector<mixcal::RowFailure> failures;
-  // The two lists as Python objects, each made once, at its first read: copies that
-  // hold no reference back to the batch, so that millions of them cost no bookkeeping.
-  mutable py::object notes_list{};
-  mutable py::object failures_list{};
 };
 
-// `made` once from `values`, then the same list at every read.
-template <typename T>
-py::object list_made_once(py::object& made, const std::vector<T>& values) {
-  if (!made) {
-    made = py::cast(values, py::return_value_policy::copy);
-  }
-  return made;
+py::tuple note_tuple(const mixcal::Note& note) {
+  return py::make_tuple(kind_name(note.kind), note.component, note.value, note.message);
+}
+
+py::tuple row_note_tuple(const mixcal::RowNote& note) {
+  return py::make_tuple(note.row, kind_name(note.note.kind), note.note.component,
+                        note.note.value, note.note.message);
+}
+
+py::tuple row_failure_tuple(const mixcal::RowFailure& failure) {
+  return py::make_tuple(failure.row, failure_name(failure.failure), failure.zero_pivot_step,
+                        failure.singular_components, failure.message);
 }
 
 py::array_t<double> as_array(const std::vector<double>& values) {
@@ -269,7 +257,6 @@ py::array_t<double> into_array(std::vector<double>&& values) {
 }
 
 PyObject* too_many_components_error = nullptr;
-PyObject* conversion_warning = nullptr;
 
 // What stopped a whole conversion, as a Python exception.
 [[noreturn]] void raise_stop(mixcal::Failure failure, const std::string& message) {
@@ -285,14 +272,6 @@ PyObject* conversion_warning = nullptr;
   }
 }
 
-// `level` 1 is the line of Python that called the function (it has no frame of its
-// own); the package's functions, which call it, give the level of their caller.
-void warn(PyObject* category, const std::string& message, int level) {
-  if (PyErr_WarnEx(category, message.c_str(), level) != 0) {
-    throw py::error_already_set();
-  }
-}
-
 mixcal::Method method_named(const std::string& name) {
   if (name == "correctly_rounded") {
     return mixcal::Method::correctly_rounded;
@@ -305,11 +284,11 @@ mixcal::Method method_named(const std::string& name) {
 }
 
 // Many mixtures, one a row of `ratios` (m x n), by `convert` (a batch function of the
-// library): the results' arrays, the notes and stops as data, and one warning for all
-// the notes and one for all the stops.
+// library): (mole_ratio, weight_ratio, mean_molar_mass, ok, noted, records), the notes
+// and stops held in `records` for the package to read.
 template <typename Convert>
-PyBatch convert_rows(const Doubles& masses, const Doubles& ratios, const char* name,
-                     Convert convert, int level) {
+py::tuple convert_rows(const Doubles& masses, const Doubles& ratios, const char* name,
+                       Convert convert) {
   const py::ssize_t rows = ratios.shape(0);
   const py::ssize_t n = ratios.shape(1);
   if (n != masses.size()) {
@@ -323,62 +302,34 @@ PyBatch convert_rows(const Doubles& masses, const Doubles& ratios, const char* n
   // fresh array's first writes (a page fault each 4 KiB otherwise) took longer
   // than converting its rows.
   const py::array_t<double> both({py::ssize_t{2}, rows, n});
-  PyBatch batch{both[py::int_(0)].cast<py::array_t<double>>(),
-                both[py::int_(1)].cast<py::array_t<double>>(),
-                {},
-                py::array_t<bool>(rows),
-                py::array_t<bool>(rows),
-                {},
-                {},
-                {},
-                {}};
+  auto mole_ratio = both[py::int_(0)].cast<py::array_t<double>>();
+  auto weight_ratio = both[py::int_(1)].cast<py::array_t<double>>();
   mixcal::BatchConversion converted;
   {
-    const std::span<double> mole_ratio(batch.mole_ratio.mutable_data(),
-                                       static_cast<std::size_t>(rows * n));
-    const std::span<double> weight_ratio(batch.weight_ratio.mutable_data(),
-                                         static_cast<std::size_t>(rows * n));
+    const std::span<double> moles(mole_ratio.mutable_data(), static_cast<std::size_t>(rows * n));
+    const std::span<double> weights(weight_ratio.mutable_data(),
+                                    static_cast<std::size_t>(rows * n));
     const py::gil_scoped_release unlocked;
-    converted = convert(span_of(masses), span_of(ratios), mole_ratio, weight_ratio);
+    converted = convert(span_of(masses), span_of(ratios), moles, weights);
   }
   if (!converted.ok()) {
     raise_stop(converted.failure, converted.message);
   }
-  bool* const ok = batch.ok.mutable_data();
-  std::fill(ok, ok + rows, true);
+  py::array_t<bool> ok(rows);
+  py::array_t<bool> noted(rows);
+  bool* const ok_rows = ok.mutable_data();
+  std::fill(ok_rows, ok_rows + rows, true);
   for (const mixcal::RowFailure& failure : converted.failures) {
-    ok[failure.row] = false;
+    ok_rows[failure.row] = false;
   }
-  bool* const noted = batch.noted.mutable_data();
-  std::fill(noted, noted + rows, false);
+  bool* const noted_rows = noted.mutable_data();
+  std::fill(noted_rows, noted_rows + rows, false);
   for (const mixcal::RowNote& note : converted.notes) {
-    noted[note.row] = true;
+    noted_rows[note.row] = true;
   }
-  // One warning for the notes and one for the stops, not one a row.
-  if (!converted.notes.empty()) {
-    const mixcal::RowNote& first = converted.notes.front();
-    const bool one = converted.notes.size() == 1;
-    warn(conversion_warning,
-         counted(converted.notes.size(), "note", "notes") +
-             (one ? " (see .notes), on row " : " (see .notes), the first on row ") +
-             std::to_string(first.row) + ": " + first.note.message,
-         level);
-  }
-  if (!converted.failures.empty()) {
-    const mixcal::RowFailure& first = converted.failures.front();
-    const std::string of_rows = " of " + std::to_string(rows) + " stopped, ";
-    warn(conversion_warning, converted.failures.size() == 1
-                                 ? "row " + std::to_string(first.row) + of_rows +
-                                       "its ratios NaN (see .failures): " + first.message
-                                 : std::to_string(converted.failures.size()) + " rows" + of_rows +
-                                       "their ratios NaN (see .failures), the first row " +
-                                       std::to_string(first.row) + ": " + first.message,
-         level);
-  }
-  batch.mean_molar_mass = into_array(std::move(converted.mean_molar_mass));
-  batch.notes = std::move(converted.notes);
-  batch.failures = std::move(converted.failures);
-  return batch;
+  RowRecords records{std::move(converted.notes), std::move(converted.failures)};
+  return py::make_tuple(mole_ratio, weight_ratio, into_array(std::move(converted.mean_molar_mass)),
+                        ok, noted, std::move(records));
 }
 
 }  // namespace
@@ -390,128 +341,43 @@ PYBIND11_MODULE(_core, module) {
       "table converter (python -m mixcal).";
   module.attr("__version__") = MIXCAL_VERSION;
 
-  // The exceptions and the warning are the package's (mixcal/_errors.py); the core
-  // raises them.
-  // Held for the process's life and never released: a release at exit would come after
-  // the interpreter has ended.
+  // The exceptions are the package's (mixcal/_errors.py); the core raises them. Held
+  // for the process's life and never released: a release at exit would come after the
+  // interpreter has ended.
   const py::module_ errors = py::module_::import("mixcal._errors");
   static const py::object& singular = *new py::object(errors.attr("SingularSystemError"));
   too_many_components_error = (new py::object(errors.attr("TooManyComponentsError")))->ptr();
-  static const py::object& warning = *new py::object(errors.attr("ConversionWarning"));
-  conversion_warning = warning.ptr();
-  module.attr("SingularSystemError") = singular;
-  module.attr("TooManyComponentsError") = errors.attr("TooManyComponentsError");
-  module.attr("ConversionWarning") = warning;
-
-  py::class_<mixcal::Note>(module, "Note", "A note on a value of the input or of the result.")
-      .def_property_readonly(
-          "kind", [](const mixcal::Note& note) { return kind_name(note.kind); },
-          "molar_mass_not_positive, molar_mass_too_small, negative_weight_ratio,\n"
-          "ratio_not_finite (a weight or mole ratio given infinite or NaN),\n"
-          "weight_ratios_sum_to_zero, trace, rounding_residue, or from mole_to_weight\n"
-          "negative_mole_ratio or mole_ratios_sum_to_zero")
-      .def_readonly("component", &mixcal::Note::component,
-                    "the component (from 1), or 0 for a note on the whole mixture")
-      .def_readonly("value", &mixcal::Note::value,
-                    "for a trace: the direct quotient's mole ratio (within a relative 2**-30),\n"
-                    "or NaN when it cannot be trusted; otherwise 0")
-      .def_readonly("message", &mixcal::Note::message, "the note in words")
-      .def("__repr__", [](const mixcal::Note& note) {
-        return "<mixcal.Note " + std::string(kind_name(note.kind)) + ": " + note.message + ">";
-      });
-
-  py::class_<mixcal::RowNote>(module, "RowNote", "A note on one row of a batch.")
-      .def_readonly("row", &mixcal::RowNote::row, "the row (from 0)")
-      .def_property_readonly(
-          "kind", [](const mixcal::RowNote& note) { return kind_name(note.note.kind); },
-          "as Note.kind")
-      .def_property_readonly(
-          "component", [](const mixcal::RowNote& note) { return note.note.component; },
-          "as Note.component")
-      .def_property_readonly(
-          "value", [](const mixcal::RowNote& note) { return note.note.value; }, "as Note.value")
-      .def_property_readonly(
-          "message", [](const mixcal::RowNote& note) { return note.note.message; },
-          "the note in words")
-      .def("__repr__", [](const mixcal::RowNote& note) {
-        return "<mixcal.RowNote row " + std::to_string(note.row) + ", " +
-               kind_name(note.note.kind) + ": " + note.note.message + ">";
-      });
-
-  py::class_<mixcal::RowFailure>(module, "RowFailure",
-                                 "A row of a batch that stopped; its ratios are NaN.")
-      .def_readonly("row", &mixcal::RowFailure::row, "the row (from 0)")
-      .def_property_readonly(
-          "kind", [](const mixcal::RowFailure& failure) { return failure_name(failure.failure); },
-          "zero_pivot (as SingularSystemError) or storage_refused (as MemoryError)")
-      .def_readonly("step", &mixcal::RowFailure::zero_pivot_step,
-                    "the elimination step (from 1) of a zero pivot")
-      .def_readonly("components", &mixcal::RowFailure::singular_components,
-                    "the components (from 1) whose input made the system singular, if shown")
-      .def_readonly("message", &mixcal::RowFailure::message, "what stopped it, in words")
-      .def("__repr__", [](const mixcal::RowFailure& failure) {
-        return "<mixcal.RowFailure row " + std::to_string(failure.row) + ": " + failure.message +
-               ">";
-      });
-
-  py::class_<PyConversion>(module, "Conversion", "The result of weight_to_mole for one mixture.")
-      .def_readonly("mole_ratio", &PyConversion::mole_ratio,
-                    "the mole ratios, component 1 first (float64 array)")
-      .def_readonly("weight_ratio", &PyConversion::weight_ratio,
-                    "the weight ratios normalised by their sum (float64 array)")
-      .def_property_readonly(
-          "notes",
-          [](const PyConversion& conversion) {
-            return list_made_once(conversion.notes_list, conversion.notes);
-          },
-          "notes on values of the input or of the result (list of Note)")
-      .def_readonly("mean_molar_mass", &PyConversion::mean_molar_mass,
-                    "the mixture's mean molar mass, sum x(i) M(i) = 1 / sum w(i) / M(i),\n"
-                    "correctly rounded (method=\"elimination\": within a relative (2n + 2)\n"
-                    "2**-53 for positive masses and ratios of 0 or more)")
-      .def("__repr__", [](const PyConversion& conversion) {
-        return "<mixcal.Conversion of " +
-               counted(static_cast<std::size_t>(conversion.mole_ratio.size()), "component",
-                       "components") +
-               ", " + counted(conversion.notes.size(), "note", "notes") + ">";
-      });
-
-  py::class_<PyBatch>(module, "BatchConversion",
-                      "The result of weight_to_mole for many mixtures, one a row.")
-      .def_readonly("mole_ratio", &PyBatch::mole_ratio,
-                    "the mole ratios, a row a mixture (float64 array); NaN in a row that stopped")
-      .def_readonly("weight_ratio", &PyBatch::weight_ratio,
-                    "the weight ratios normalised by their row's sum (float64 array)")
-      .def_readonly("mean_molar_mass", &PyBatch::mean_molar_mass,
-                    "each row's mean molar mass (float64 array); NaN in a row that stopped")
-      .def_readonly("ok", &PyBatch::ok, "whether each row was converted (bool array)")
-      .def_readonly("noted", &PyBatch::noted,
-                    "whether each row has notes (bool array): a value without physical\n"
-                    "meaning, such as a molar mass of 0, whose ratios may then be NaN")
-      .def_property_readonly(
-          "notes", [](const PyBatch& batch) { return list_made_once(batch.notes_list, batch.notes); },
-          "notes on values of the input or of the result (list of RowNote)")
-      .def_property_readonly(
-          "failures",
-          [](const PyBatch& batch) { return list_made_once(batch.failures_list, batch.failures); },
-          "the rows that stopped, with why (list of RowFailure)")
-      .def("__repr__", [](const PyBatch& batch) {
-        return "<mixcal.BatchConversion of " +
-               counted(static_cast<std::size_t>(batch.ok.size()), "mixture", "mixtures") + " of " +
-               counted(static_cast<std::size_t>(batch.mole_ratio.shape(1)), "component",
-                       "components") +
-               ", " + counted(batch.notes.size(), "note", "notes") + ", " +
-               counted(batch.failures.size(), "row", "rows") + " stopped>";
-      });
 
   module.attr("MAX_COMPONENTS") = mixcal::max_components;
-  // Named as the package shows them: mixcal.Note, not mixcal._core.Note.
-  for (const char* name : {"Note", "RowNote", "RowFailure", "Conversion", "BatchConversion"}) {
-    module.attr(name).attr("__module__") = "mixcal";
-  }
 
-  // One mixture's result: its stop raised, its notes warned of, its arrays made once.
-  static const auto finish = [](mixcal::Conversion conversion, int level) {
+  // A batch's notes and stops, read by the package (mixcal/_results.py) as tuples.
+  py::class_<RowRecords>(module, "RowRecords",
+                         "A batch's notes and stops as the library gave them.")
+      .def("note_count", [](const RowRecords& records) { return records.notes.size(); })
+      .def("failure_count", [](const RowRecords& records) { return records.failures.size(); })
+      .def("first_note",
+           [](const RowRecords& records) { return row_note_tuple(records.notes.front()); })
+      .def("first_failure",
+           [](const RowRecords& records) { return row_failure_tuple(records.failures.front()); })
+      .def("notes",
+           [](const RowRecords& records) {
+             py::list made;
+             for (const mixcal::RowNote& note : records.notes) {
+               made.append(row_note_tuple(note));
+             }
+             return made;
+           })
+      .def("failures", [](const RowRecords& records) {
+        py::list made;
+        for (const mixcal::RowFailure& failure : records.failures) {
+          made.append(row_failure_tuple(failure));
+        }
+        return made;
+      });
+
+  // One mixture's result as (mole_ratio, weight_ratio, mean_molar_mass, notes), its stop
+  // raised.
+  static const auto finish = [](mixcal::Conversion conversion) {
     if (conversion.failure == mixcal::Failure::zero_pivot) {
       py::object error = singular(conversion.message);
       error.attr("step") = conversion.zero_pivot_step;
@@ -522,17 +388,18 @@ PYBIND11_MODULE(_core, module) {
     if (!conversion.ok()) {
       raise_stop(conversion.failure, conversion.message);
     }
+    py::list notes;
     for (const mixcal::Note& note : conversion.notes) {
-      warn(warning.ptr(), note.message, level);
+      notes.append(note_tuple(note));
     }
-    return PyConversion{as_array(conversion.mole_ratio), as_array(conversion.weight_ratio),
-                        std::move(conversion.notes), conversion.mean_molar_mass, {}};
+    return py::make_tuple(as_array(conversion.mole_ratio), as_array(conversion.weight_ratio),
+                          conversion.mean_molar_mass, notes);
   };
 
   module.def(
       "weight_to_mole",
       [](const py::object& molar_masses, const py::object& weight_ratios,
-         const std::string& method_name, int stacklevel) -> py::object {
+         const std::string& method_name) -> py::tuple {
         const mixcal::Method method = method_named(method_name);
         const Doubles masses = as_molar_masses(molar_masses);
         const Doubles weights = as_doubles(weight_ratios, "weight_ratios", true);
@@ -543,63 +410,33 @@ PYBIND11_MODULE(_core, module) {
             const py::gil_scoped_release unlocked;
             conversion = mixcal::weight_to_mole(span_of(masses), span_of(weights), method);
           }
-          return py::cast(finish(std::move(conversion), stacklevel));
+          return finish(std::move(conversion));
         }
-
-        return py::cast(convert_rows(
-            masses, weights, "weight_ratios",
-            [method](std::span<const double> m, std::span<const double> w,
-                     std::span<double> mole_ratio, std::span<double> weight_ratio) {
-              return mixcal::weight_to_mole_rows(m, w, mole_ratio, weight_ratio, method);
-            },
-            stacklevel));
+        return convert_rows(masses, weights, "weight_ratios",
+                            [method](std::span<const double> m, std::span<const double> w,
+                                     std::span<double> mole_ratio, std::span<double> weight_ratio) {
+                              return mixcal::weight_to_mole_rows(m, w, mole_ratio, weight_ratio,
+                                                                 method);
+                            });
       },
       py::arg("molar_masses"), py::arg("weight_ratios"), py::kw_only(),
-      py::arg("method") = "correctly_rounded", py::arg("stacklevel") = 1,
-      "weight_to_mole(molar_masses, weight_ratios, *, method=\"correctly_rounded\")\n"
-      "    -> Conversion | BatchConversion\n\n"
-      "Converts the weight ratios of n components with the given molar masses (a sequence\n"
-      "or one-dimensional array of n numbers) to mole ratios. The weight ratios are\n"
-      "normalised by their sum. Each ratio, and the mean molar mass, is the double nearest\n"
-      "its exact value on the input doubles; method=\"elimination\" gives the console\n"
-      "program's doubles instead, bit for bit (component 1 the reference of a linear system\n"
-      "solved in extended precision), with notes on the traces its solve cannot resolve.\n"
-      "Values without physical meaning (a molar mass of 0, a\n"
-      "negative weight) are computed with all the same and named in `notes`, each also\n"
-      "issued as a ConversionWarning. A float64 array in C order is read where it is,\n"
-      "without a copy.\n\n"
-      "With `weight_ratios` of two dimensions (m rows of n numbers), converts each row as\n"
-      "a mixture of its own and returns a BatchConversion: m x n arrays, the notes with\n"
-      "their row (and True in `noted`), and the rows that stopped (a zero pivot) in\n"
-      "`failures` with NaN ratios and False in `ok`, the other rows converted all the same.\n"
-      "One ConversionWarning then stands for all the notes, and one for all the stops.\n\n"
-      "Raises ValueError for input of the wrong shape or fewer than one component,\n"
-      "SingularSystemError (a ValueError) when the system of one mixture has no unique\n"
-      "solution, TooManyComponentsError (a ValueError and a MemoryError) when n exceeds\n"
-      "MAX_COMPONENTS, and MemoryError when the storage is refused.\n\n"
-      "Molar masses may be given as formulas: weight_to_mole([\"N2\", \"O2\", \"Ar\"], ...).\n"
-      "Text that reads as a number by the console's rules (\"31.998\") is that number;\n"
-      "other text is a formula (\"NaN\" is sodium and nitrogen; \"nan\" is refused).");
+      py::arg("method") = "correctly_rounded",
+      "The core of mixcal.weight_to_mole: (mole_ratio, weight_ratio, mean_molar_mass, notes)\n"
+      "for one mixture, (mole_ratio, weight_ratio, mean_molar_mass, ok, noted, records) for\n"
+      "a batch.");
 
   module.def(
       "mole_to_weight",
-      [](const py::object& molar_masses, const py::object& mole_ratios, int stacklevel) -> py::object {
+      [](const py::object& molar_masses, const py::object& mole_ratios) -> py::tuple {
         const Doubles masses = as_molar_masses(molar_masses);
         const Doubles moles = as_doubles(mole_ratios, "mole_ratios", true);
         if (moles.ndim() == 2) {
-          return py::cast(
-              convert_rows(masses, moles, "mole_ratios", mixcal::mole_to_weight_rows, stacklevel));
+          return convert_rows(masses, moles, "mole_ratios", mixcal::mole_to_weight_rows);
         }
-        return py::cast(finish(mixcal::mole_to_weight(span_of(masses), span_of(moles)), stacklevel));
+        return finish(mixcal::mole_to_weight(span_of(masses), span_of(moles)));
       },
-      py::arg("molar_masses"), py::arg("mole_ratios"), py::kw_only(), py::arg("stacklevel") = 1,
-      "mole_to_weight(molar_masses, mole_ratios) -> Conversion | BatchConversion\n\n"
-      "Converts the mole ratios of n components with the given molar masses (numbers or\n"
-      "formulas) to weight ratios, w(i) = x(i) M(i) / sum x(j) M(j). `mole_ratio` holds the\n"
-      "mole ratios normalised by their sum; each ratio, and the mean molar mass, is the\n"
-      "double nearest its exact value on the input doubles. With `mole_ratios` of two\n"
-      "dimensions (m rows of n numbers), converts each row and returns a BatchConversion.\n"
-      "Notes and errors as weight_to_mole's.");
+      py::arg("molar_masses"), py::arg("mole_ratios"),
+      "The core of mixcal.mole_to_weight, its results as weight_to_mole's.");
 
   module.def(
       "molar_mass",

@@ -33,14 +33,6 @@ except ImportError as missing:
 
 from ._core import (  # noqa: E402
     MAX_COMPONENTS,
-    BatchConversion,
-    Conversion,
-    ConversionWarning,
-    Note,
-    RowFailure,
-    RowNote,
-    SingularSystemError,
-    TooManyComponentsError,
     composition,
     formula_of,
     molar_mass,
@@ -48,6 +40,15 @@ from ._core import (  # noqa: E402
     molar_mass_uncertainty,
 )
 from . import _core  # noqa: E402
+from ._errors import ConversionWarning, SingularSystemError, TooManyComponentsError  # noqa: E402
+from ._results import (  # noqa: E402
+    BatchConversion,
+    Conversion,
+    Note,
+    RowFailure,
+    RowNote,
+    conversion_of as _conversion_of,
+)
 from ._monte_carlo import MonteCarloRatios, covariance_of as _covariance_of, monte_carlo as _monte_carlo  # noqa: E402
 from ._labelled import is_labelled as _is_labelled, labelled_conversion as _labelled_conversion  # noqa: E402
 
@@ -62,22 +63,6 @@ __all__ = [
 ]
 
 
-# The core's warnings name the line that called these (stacklevel: this function's
-# frame, and the labelled conversion's, lie between).
-def weight_to_mole(molar_masses, weight_ratios, *, method="correctly_rounded"):
-    if _is_labelled(weight_ratios):
-        return _labelled_conversion(_core.weight_to_mole, molar_masses, weight_ratios,
-                                   "mole_ratio", method=method, stacklevel=3)
-    return _core.weight_to_mole(molar_masses, weight_ratios, method=method, stacklevel=2)
-
-
-def mole_to_weight(molar_masses, mole_ratios):
-    if _is_labelled(mole_ratios):
-        return _labelled_conversion(_core.mole_to_weight, molar_masses, mole_ratios, "weight_ratio",
-                                   stacklevel=3)
-    return _core.mole_to_weight(molar_masses, mole_ratios, stacklevel=2)
-
-
 _LABELLED = """
 
 A pandas Series of {what} (one mixture, its index naming the components) gives a
@@ -85,9 +70,67 @@ Series of {result} with the same index; a DataFrame (a mixture a row, a componen
 column) gives a DataFrame with the same index and columns. `molar_masses` may then be
 a Series too, matched to the components by its index."""
 
-weight_to_mole.__doc__ = _core.weight_to_mole.__doc__ + _LABELLED.format(
-    what="weights", result="mole ratios")
-mole_to_weight.__doc__ = _core.mole_to_weight.__doc__ + _LABELLED.format(
+
+def _converted(convert, stacklevel):
+    """`convert` of the core as a conversion for the labelled path: its result as objects,
+    its notes warned of at the line `stacklevel` frames above its caller."""
+    def conversion(molar_masses, amounts, **options):
+        return _conversion_of(convert(molar_masses, amounts, **options), stacklevel)
+    return conversion
+
+
+# The warnings name the line that called these (the labelled conversion's frame lies
+# between).
+def weight_to_mole(molar_masses, weight_ratios, *, method="correctly_rounded"):
+    if _is_labelled(weight_ratios):
+        return _labelled_conversion(_converted(_core.weight_to_mole, 3), molar_masses, weight_ratios,
+                                    "mole_ratio", method=method)
+    return _conversion_of(_core.weight_to_mole(molar_masses, weight_ratios, method=method), 1)
+
+
+def mole_to_weight(molar_masses, mole_ratios):
+    if _is_labelled(mole_ratios):
+        return _labelled_conversion(_converted(_core.mole_to_weight, 3), molar_masses, mole_ratios,
+                                    "weight_ratio")
+    return _conversion_of(_core.mole_to_weight(molar_masses, mole_ratios), 1)
+
+
+weight_to_mole.__doc__ = """weight_to_mole(molar_masses, weight_ratios, *, method="correctly_rounded")
+    -> Conversion | BatchConversion
+
+Converts the weight ratios of n components with the given molar masses (a sequence
+or one-dimensional array of n numbers) to mole ratios. The weight ratios are
+normalised by their sum. Each ratio, and the mean molar mass, is the double nearest
+its exact value on the input doubles; method="elimination" gives the console
+program's doubles instead, bit for bit (component 1 the reference of a linear system
+solved in extended precision), with notes on the traces its solve cannot resolve.
+Values without physical meaning (a molar mass of 0, a
+negative weight) are computed with all the same and named in `notes`, each also
+issued as a ConversionWarning. A float64 array in C order is read where it is,
+without a copy.
+
+With `weight_ratios` of two dimensions (m rows of n numbers), converts each row as
+a mixture of its own and returns a BatchConversion: m x n arrays, the notes with
+their row (and True in `noted`), and the rows that stopped (a zero pivot) in
+`failures` with NaN ratios and False in `ok`, the other rows converted all the same.
+One ConversionWarning then stands for all the notes, and one for all the stops.
+
+Raises ValueError for input of the wrong shape or fewer than one component,
+SingularSystemError (a ValueError) when the system of one mixture has no unique
+solution, TooManyComponentsError (a ValueError and a MemoryError) when n exceeds
+MAX_COMPONENTS, and MemoryError when the storage is refused.
+
+Molar masses may be given as formulas: weight_to_mole(["N2", "O2", "Ar"], ...).
+Text that reads as a number by the console's rules ("31.998") is that number;
+other text is a formula ("NaN" is sodium and nitrogen; "nan" is refused).""" + _LABELLED.format(what="weights", result="mole ratios")
+mole_to_weight.__doc__ = """mole_to_weight(molar_masses, mole_ratios) -> Conversion | BatchConversion
+
+Converts the mole ratios of n components with the given molar masses (numbers or
+formulas) to weight ratios, w(i) = x(i) M(i) / sum x(j) M(j). `mole_ratio` holds the
+mole ratios normalised by their sum; each ratio, and the mean molar mass, is the
+double nearest its exact value on the input doubles. With `mole_ratios` of two
+dimensions (m rows of n numbers), converts each row and returns a BatchConversion.
+Notes and errors as weight_to_mole's.""" + _LABELLED.format(
     what="mole ratios", result="weight ratios")
 
 

@@ -19,6 +19,8 @@ import warnings
 import numpy as np
 
 from . import _core  # type: ignore[attr-defined]  # (the compiled core has no stub)
+from ._errors import ConversionWarning
+from ._results import conversion_of
 
 PROGRAM = "mixcal-convert"
 # A number as the console reads one: a sign, digits with or without a point, an
@@ -186,7 +188,10 @@ def main(argv=None):
         return 2
     say(f"{name}: {words}")
     convert = _core.mole_to_weight if options.from_moles else _core.weight_to_mole
-    result = convert(masses, np.ascontiguousarray(amounts.T))
+    # The notes are said below, each with its mixture's name, not warned of.
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", ConversionWarning)
+        result = conversion_of(convert(masses, np.ascontiguousarray(amounts.T)), 1)
     ratios = result.weight_ratio if options.from_moles else result.mole_ratio
     mixture_names = header[first_amount:]
     for note in result.notes:

@@ -28,10 +28,10 @@ def _molar_masses_for(molar_masses, components):
 
 
 def labelled_conversion(convert, molar_masses, amounts, ratio, **options):
-    """`convert` (weight_to_mole or mole_to_weight of the core) on the values of a Series
-    (one mixture) or DataFrame (a mixture a row); its `ratio` (mole_ratio or
-    weight_ratio) with the same index and columns. The notes are warned of as the core
-    warns of them."""
+    """`convert` (the package's weight_to_mole or mole_to_weight on plain values) on the
+    values of a Series (one mixture) or DataFrame (a mixture a row); its `ratio`
+    (mole_ratio or weight_ratio) with the same index and columns. The notes are warned
+    of as `convert` warns of them."""
     pandas = sys.modules["pandas"]
     values = amounts.to_numpy(dtype=np.float64)
     if isinstance(amounts, pandas.Series):

@@ -94,7 +94,7 @@ def monte_carlo(molar_masses, amounts, amount_uncertainty, molar_mass_uncertaint
     x = q / q.sum(axis=1, keepdims=True)
     low, high = np.quantile(x, [0.025, 0.975], axis=0)
     convert = _core.mole_to_weight if from_moles else _core.weight_to_mole
-    exact = convert(molar_masses, amounts, stacklevel=3)
-    ratio = exact.weight_ratio if from_moles else exact.mole_ratio
+    exact = convert(molar_masses, amounts)  # (mole_ratio, weight_ratio, mean, notes)
+    ratio = exact[1] if from_moles else exact[0]
     return MonteCarloRatios(ratio, x.mean(axis=0), x.std(axis=0, ddof=1), np.cov(x, rowvar=False).reshape(
         centre.size, centre.size), low, high, int(draws))

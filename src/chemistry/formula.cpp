@@ -121,6 +121,21 @@ std::optional<ReadError> add_all(Counts& counts, const Counts& more, ExactDecima
 // (Fe0.95O), which no hydrate's count does.
 std::string symbol_letters(Cursor& in);
 
+// "H218O" at `column`: the count `whole` after `before`, split at `split` into a count
+// and the mass number of a nuclide of `symbol`.
+ReadError count_or_nuclide_error(std::int32_t column, const std::string& before,
+                                 const std::string& whole, std::size_t split,
+                                 const std::string& symbol) {
+  const std::string count = whole.substr(0, split);
+  const std::string mass = whole.substr(split);
+  std::string message = quoted(before + whole + symbol);
+  message += " reads as " + before + whole + " and " + symbol;
+  message += ", or as " + before + count + " and " + symbol + "-" + mass;
+  message += ": write the nuclide in brackets, " + before + count + "[" + mass + symbol;
+  message += "], or a blank between the count and the symbol, " + before + whole + " " + symbol;
+  return {column, message};
+}
+
 Read<ExactDecimal> count(Cursor& in, std::string_view counted) {
   const bool leading = counted.empty();
   const std::int32_t start = in.column();
@@ -156,18 +171,14 @@ Read<ExactDecimal> count(Cursor& in, std::string_view counted) {
     Cursor ahead = in;
     const std::string next = symbol_letters(ahead);
     const Element* element = element_with_symbol(next);
-    for (std::size_t k = 1; element != nullptr && k + 2 <= whole.size(); ++k) {
-      const std::string mass = whole.substr(k);
-      if (mass[0] != '0' && is_rarer_natural_isotope(element->number, std::stoi(mass))) {
-        const std::string before(counted);
-        return ReadError{start, quoted(before + whole + next) + " reads as " + before + whole +
-                                    " and " + next + ", or as " + before + whole.substr(0, k) +
-                                    " and " + next + "-" + mass +
-                                    ": write the nuclide in brackets, " + before +
-                                    whole.substr(0, k) + "[" + mass + next +
-                                    "], or a blank between the count and the symbol, " +
-                                    before + whole + " " + next};
+    std::size_t split = 0;  // where the count would end and the mass number begin
+    for (std::size_t k = 1; element != nullptr && k + 2 <= whole.size() && split == 0; ++k) {
+      if (whole[k] != '0' && is_rarer_natural_isotope(element->number, std::stoi(whole.substr(k)))) {
+        split = k;
       }
+    }
+    if (split != 0) {
+      return count_or_nuclide_error(start, std::string(counted), whole, split, next);
     }
   }
   if (in.peek() == '.' && is_digit(in.peek(1))) {

@@ -497,3 +497,43 @@ def test_a_batchs_notes_are_made_once():
     assert batch.failures is batch.failures
     assert single.notes is single.notes
     assert batch.notes[1999].row == 999
+
+
+# Reads a batch's 400,000 notes under a limit on the address space a little above what
+# the process holds: a run either reads them or raises MemoryError, never crashes (made
+# as the core's own instances, they once ended one run in four with a segmentation fault
+# where an allocation failed).
+_NOTES_UNDER_A_LIMIT = """
+import resource, sys, warnings
+import numpy as np
+import mixcal
+warnings.simplefilter("ignore")
+weights = np.ones((400000, 2))
+weights[:, 1] = -1e-3
+held = next(int(line.split()[1]) for line in open("/proc/self/status") if line.startswith("VmSize:"))
+limit = (held + int(sys.argv[1])) * 1024
+resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+try:
+    batch = mixcal.weight_to_mole([18.0, 46.0], weights)
+    print("read", len(batch.notes))
+except MemoryError:
+    print("MemoryError")
+"""
+
+
+@pytest.mark.skipif(not os.path.exists("/proc/self/status"), reason="needs Linux's /proc")
+def test_a_batchs_notes_under_a_memory_limit_are_read_or_refused_never_a_crash():
+    import subprocess
+    import sys
+    outcomes = set()
+    for extra_kib in range(0, 480 * 1024, 24 * 1024):
+        run = subprocess.run([sys.executable, "-c", _NOTES_UNDER_A_LIMIT, str(extra_kib)],
+                             capture_output=True, text=True, env=os.environ)
+        # No signal ends a run. Near some limits glibc's loader itself cannot place a
+        # library's thread-local data and stops the process (status 127) before or
+        # after the conversion: that is the system's refusal, not the module's.
+        assert run.returncode == 0 or (run.returncode == 127 and "thread-local" in run.stderr), (
+            extra_kib, run.returncode, run.stderr[-500:])
+        if run.returncode == 0:
+            outcomes.add(run.stdout.split()[0])
+    assert outcomes == {"MemoryError", "read"}
