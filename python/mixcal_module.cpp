@@ -470,25 +470,7 @@ PYBIND11_MODULE(_core, module) {
         return masses.attr("reshape")(array.attr("shape"));
       },
       py::arg("formula"),
-      "molar_mass(formula) -> float\n"
-      "molar_mass(formulas) -> numpy.ndarray\n\n"
-      "The molar mass (g/mol) of a formula from IUPAC's standard atomic weights (CIAAW's\n"
-      "abridged table as revised in 2024): the exact sum of count x weight, rounded once\n"
-      "(\"H2O\" gives the double nearest 18.015). Symbols with integer or decimal counts\n"
-      "(\"Fe0.95O\"), groups in ( ) and [ ] (\"Ca3(PO4)2\"), hydrate parts after \"·\",\n"
-      "\"⋅\", \"•\", \".\" or \"*\" (\"CuSO4·5H2O\"), subscript digits (\"H₂O\"), isotopes\n"
-      "(\"D2O\", \"[13C]O2\", \"¹³CO2\": masses from the Atomic Mass Evaluation 2020), and a\n"
-      "charge at the end (\"SO4^2-\", \"NH4+\"), the ion's electrons taken into account; blanks are\n"
-      "ignored between symbols. The name of one of 343 substances (solvents, gases, fuels:\n"
-      "\"ethanol\", \"Acetic acid\", whatever the case) stands for its formula (formula_of\n"
-      "says which); one written as a name but not known is a ValueError naming the nearest\n"
-      "known name. Given a sequence or array of\n"
-      "formulas, their molar masses as a float64 array of its shape. Raises ValueError\n"
-      "saying what could not be read and its column (and, for many, which formula): an\n"
-      "unknown symbol, one in small letters, an element without a standard atomic weight, an\n"
-      "unbalanced bracket, a count of 0, a number before the first element (\"13CO2\"), a\n"
-      "number and sign that could be a count or a charge (\"Fe3+\"), a dot that could be a\n"
-      "decimal point or a hydrate's.");
+      "The core of mixcal.molar_mass.");
 
   module.def(
       "molar_mass_covariance",
@@ -525,12 +507,7 @@ PYBIND11_MODULE(_core, module) {
         return covariance;
       },
       py::arg("molar_masses"),
-      "molar_mass_covariance(molar_masses) -> numpy.ndarray\n\n"
-      "The n x n covariance, in (g/mol)^2, of molar masses given as formulas, from the\n"
-      "standard atomic weights' uncertainties (each +- read as a rectangular half-width):\n"
-      "cov(M(i), M(j)) = sum over elements of n(i,e) n(j,e) u(A(e))^2, so that formulas\n"
-      "sharing an element are correlated. A molar mass given as a number has none (its\n"
-      "row and column are 0).");
+      "The core of mixcal.molar_mass_covariance.");
 
   module.def(
       "propagate",
@@ -575,9 +552,7 @@ PYBIND11_MODULE(_core, module) {
         return elements;
       },
       py::arg("formula"),
-      "composition(formula) -> list[tuple[str, float, float]]\n\n"
-      "The formula's elements in order of first appearance: (symbol, atoms per formula\n"
-      "unit, mass fraction). Raises ValueError as molar_mass does.");
+      "The core of mixcal.composition.");
 
   module.def(
       "elements_of",
@@ -624,18 +599,11 @@ PYBIND11_MODULE(_core, module) {
         return mass.formula.empty() ? std::string(py::str(formula)) : mass.formula;
       },
       py::arg("formula"),
-      "formula_of(formula) -> str\n\n"
-      "The formula a text stands for: a formula as it is given, a substance's name as the\n"
-      "formula the list of names gives it (\"ethanol\" -> \"C2H6O\"). Raises ValueError as\n"
-      "molar_mass does.");
+      "The core of mixcal.formula_of.");
 
   module.def(
       "molar_mass_uncertainty",
       [](const py::str& formula) { return read_formula_or_raise(text_of(formula, "")).uncertainty; },
       py::arg("formula"),
-      "molar_mass_uncertainty(formula) -> float\n\n"
-      "The standard uncertainty (g/mol) of the formula's molar mass from the standard\n"
-      "atomic weights' (each +- of CIAAW's abridged table read as the half-width of a\n"
-      "rectangular distribution, +- / sqrt(3)), the counts exact: sqrt(sum (n u)^2). A\n"
-      "nuclide's measured mass (\"D\", \"[13C]\") counts as exact.");
+      "The core of mixcal.molar_mass_uncertainty.");
 }

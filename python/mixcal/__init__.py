@@ -31,14 +31,7 @@ except ImportError as missing:
         f"cannot import ({missing}). Install it for this Python: `{sys.executable} -m pip "
         "install numpy`, or python3-numpy for Debian's python3.") from missing
 
-from ._core import (  # noqa: E402
-    MAX_COMPONENTS,
-    composition,
-    formula_of,
-    molar_mass,
-    molar_mass_covariance,
-    molar_mass_uncertainty,
-)
+from ._core import MAX_COMPONENTS  # noqa: E402
 from . import _core  # noqa: E402
 from ._errors import ConversionWarning, SingularSystemError, TooManyComponentsError  # noqa: E402
 from ._results import (  # noqa: E402
@@ -61,6 +54,71 @@ __all__ = [
     "RatioUncertainty", "weight_to_mole_uncertainty", "mole_to_weight_uncertainty",
     "MonteCarloRatios", "weight_to_mole_monte_carlo", "mole_to_weight_monte_carlo",
 ]
+
+
+# The formula reader's functions: the core does the work, the docstrings are here.
+
+
+def molar_mass(formula):
+    """molar_mass(formula) -> float
+molar_mass(formulas) -> numpy.ndarray
+
+The molar mass (g/mol) of a formula from IUPAC's standard atomic weights (CIAAW's
+abridged table as revised in 2024): the exact sum of count x weight, rounded once
+("H2O" gives the double nearest 18.015). Symbols with integer or decimal counts
+("Fe0.95O"), groups in ( ) and [ ] ("Ca3(PO4)2"), hydrate parts after "·",
+"⋅", "•", "." or "*" ("CuSO4·5H2O"), subscript digits ("H₂O"), isotopes
+("D2O", "[13C]O2", "¹³CO2": masses from the Atomic Mass Evaluation 2020), and a
+charge at the end ("SO4^2-", "NH4+"), the ion's electrons taken into account; blanks are
+ignored between symbols. The name of one of 343 substances (solvents, gases, fuels:
+"ethanol", "Acetic acid", whatever the case) stands for its formula (formula_of
+says which); one written as a name but not known is a ValueError naming the nearest
+known name. Given a sequence or array of
+formulas, their molar masses as a float64 array of its shape. Raises ValueError
+saying what could not be read and its column (and, for many, which formula): an
+unknown symbol, one in small letters, an element without a standard atomic weight, an
+unbalanced bracket, a count of 0, a number before the first element ("13CO2"), a
+number and sign that could be a count or a charge ("Fe3+"), a dot that could be a
+decimal point or a hydrate's."""
+    return _core.molar_mass(formula)
+
+
+def composition(formula):
+    """composition(formula) -> list[tuple[str, float, float]]
+
+The formula's elements in order of first appearance: (symbol, atoms per formula
+unit, mass fraction). Raises ValueError as molar_mass does."""
+    return _core.composition(formula)
+
+
+def formula_of(formula):
+    """formula_of(formula) -> str
+
+The formula a text stands for: a formula as it is given, a substance's name as the
+formula the list of names gives it ("ethanol" -> "C2H6O"). Raises ValueError as
+molar_mass does."""
+    return _core.formula_of(formula)
+
+
+def molar_mass_uncertainty(formula):
+    """molar_mass_uncertainty(formula) -> float
+
+The standard uncertainty (g/mol) of the formula's molar mass from the standard
+atomic weights' (each +- of CIAAW's abridged table read as the half-width of a
+rectangular distribution, +- / sqrt(3)), the counts exact: sqrt(sum (n u)^2). A
+nuclide's measured mass ("D", "[13C]") counts as exact."""
+    return _core.molar_mass_uncertainty(formula)
+
+
+def molar_mass_covariance(molar_masses):
+    """molar_mass_covariance(molar_masses) -> numpy.ndarray
+
+The n x n covariance, in (g/mol)^2, of molar masses given as formulas, from the
+standard atomic weights' uncertainties (each +- read as a rectangular half-width):
+cov(M(i), M(j)) = sum over elements of n(i,e) n(j,e) u(A(e))^2, so that formulas
+sharing an element are correlated. A molar mass given as a number has none (its
+row and column are 0)."""
+    return _core.molar_mass_covariance(molar_masses)
 
 
 _LABELLED = """
