@@ -36,10 +36,10 @@ const version = execFileSync(path.join(root, 'scripts/version'), { encoding: 'ut
 // 473 KB with the calculator (its scripts 38 KB, its HTML and styles 9 KB, and the
 // library's correctly rounded conversion in the module 29 KB as base64), and 505 KB with
 // its uncertainties (the library's propagation 22 KB as base64, the page's part 9 KB),
-// 528 KB with the names of 343 substances (each name and formula, and the weight the
-// list gives, 23 KB with the base64), and 536 KB with the natural isotopes' abundances
-// that tell H218O's count from its mass number.
-const pageBudgetBytes = 540000;
+// and 542 KB in the release's web zip with the names of 343 substances (each name and
+// formula, and the weight the list gives) and the natural isotopes' abundances that tell
+// H218O's count from its mass number: some 37 KB with the base64.
+const pageBudgetBytes = 560000;
 
 // A static server on the loopback address for the page's files; it counts the bytes
 // it serves.
