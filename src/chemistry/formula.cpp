@@ -172,8 +172,11 @@ Read<ExactDecimal> count(Cursor& in, std::string_view counted) {
     const std::string next = symbol_letters(ahead);
     const Element* element = element_with_symbol(next);
     std::size_t split = 0;  // where the count would end and the mass number begin
-    for (std::size_t k = 1; element != nullptr && k + 2 <= whole.size() && split == 0; ++k) {
-      if (whole[k] != '0' && is_rarer_natural_isotope(element->number, std::stoi(whole.substr(k)))) {
+    // A mass number has two or three digits (the heaviest natural isotope's is 238).
+    for (std::size_t digits = 3; element != nullptr && digits >= 2 && split == 0; --digits) {
+      const std::size_t k = whole.size() >= digits + 1 ? whole.size() - digits : 0;
+      if (k != 0 && whole[k] != '0' &&
+          is_rarer_natural_isotope(element->number, std::stoi(whole.substr(k)))) {
         split = k;
       }
     }

@@ -157,6 +157,9 @@ TEST(MolarMass, ReadsLongCountsThatCannotBeMassNumbers) {
   EXPECT_EQ(molar_mass("H218 O").molar_mass, 235.743);  // 218 x 1.008 + 15.999
   EXPECT_EQ(molar_mass("H218(O)").molar_mass, 235.743);
   EXPECT_EQ(molar_mass("H2[18O]").error, "");
+  // A count far longer than any mass number (found by the fuzzer: it once threw out of
+  // the reader) is only a count.
+  EXPECT_EQ(molar_mass("IUSU7777777777777777SMON").column, 22);  // the "M", no element
 }
 
 TEST(MolarMass, OfASubstancesNameIsItsFormulasAndSaysWhichFormulaThatIs) {
