@@ -224,11 +224,11 @@ std::span<const double> span_of(const Doubles& array) {
   return {array.data(), static_cast<std::size_t>(array.size())};
 }
 
-// A batch's notes and stops as the library gives them, held until the package reads
-// them; each read makes plain tuples, which hold nothing of the batch.
+// A batch's notes and stops as the library gives them, as data, held until the package
+// reads them: each read makes one plain tuple, which holds nothing of the batch, and
+// the words are made only for the notes and stops whose message is read.
 struct RowRecords {
-  std::vector<mixcal::RowNote> notes;
-  std::vector<mixcal::RowFailure> failures;
+  mixcal::BatchConversion batch;
 };
 
 py::tuple note_tuple(const mixcal::Note& note) {
@@ -236,13 +236,18 @@ py::tuple note_tuple(const mixcal::Note& note) {
 }
 
 py::tuple row_note_tuple(const mixcal::RowNote& note) {
-  return py::make_tuple(note.row, kind_name(note.note.kind), note.note.component,
-                        note.note.value, note.note.message);
+  return py::make_tuple(note.row, kind_name(note.kind), note.component, note.value);
 }
 
-py::tuple row_failure_tuple(const mixcal::RowFailure& failure) {
+py::tuple row_failure_tuple(const mixcal::BatchConversion& batch,
+                            const mixcal::RowFailure& failure) {
+  const std::span<const std::int32_t> components = mixcal::singular_components_of(batch, failure);
+  py::list listed;
+  for (const std::int32_t component : components) {
+    listed.append(component);
+  }
   return py::make_tuple(failure.row, failure_name(failure.failure), failure.zero_pivot_step,
-                        failure.singular_components, failure.message);
+                        listed);
 }
 
 py::array_t<double> as_array(const std::vector<double>& values) {
@@ -327,9 +332,9 @@ py::tuple convert_rows(const Doubles& masses, const Doubles& ratios, const char*
   for (const mixcal::RowNote& note : converted.notes) {
     noted_rows[note.row] = true;
   }
-  RowRecords records{std::move(converted.notes), std::move(converted.failures)};
-  return py::make_tuple(mole_ratio, weight_ratio, into_array(std::move(converted.mean_molar_mass)),
-                        ok, noted, std::move(records));
+  py::array_t<double> mean_molar_mass = into_array(std::move(converted.mean_molar_mass));
+  RowRecords records{std::move(converted)};
+  return py::make_tuple(mole_ratio, weight_ratio, mean_molar_mass, ok, noted, std::move(records));
 }
 
 }  // namespace
@@ -353,26 +358,23 @@ PYBIND11_MODULE(_core, module) {
   // A batch's notes and stops, read by the package (mixcal/_results.py) as tuples.
   py::class_<RowRecords>(module, "RowRecords",
                          "A batch's notes and stops as the library gave them.")
-      .def("note_count", [](const RowRecords& records) { return records.notes.size(); })
-      .def("failure_count", [](const RowRecords& records) { return records.failures.size(); })
-      .def("first_note",
-           [](const RowRecords& records) { return row_note_tuple(records.notes.front()); })
-      .def("first_failure",
-           [](const RowRecords& records) { return row_failure_tuple(records.failures.front()); })
-      .def("notes",
-           [](const RowRecords& records) {
-             py::list made;
-             for (const mixcal::RowNote& note : records.notes) {
-               made.append(row_note_tuple(note));
-             }
-             return made;
+      .def("note_count", [](const RowRecords& records) { return records.batch.notes.size(); })
+      .def("failure_count",
+           [](const RowRecords& records) { return records.batch.failures.size(); })
+      .def("note",
+           [](const RowRecords& records, std::size_t at) {
+             return row_note_tuple(records.batch.notes.at(at));
            })
-      .def("failures", [](const RowRecords& records) {
-        py::list made;
-        for (const mixcal::RowFailure& failure : records.failures) {
-          made.append(row_failure_tuple(failure));
-        }
-        return made;
+      .def("failure",
+           [](const RowRecords& records, std::size_t at) {
+             return row_failure_tuple(records.batch, records.batch.failures.at(at));
+           })
+      .def("note_message",
+           [](const RowRecords& records, std::size_t at) {
+             return mixcal::note_message(records.batch, records.batch.notes.at(at));
+           })
+      .def("failure_message", [](const RowRecords& records, std::size_t at) {
+        return mixcal::failure_message(records.batch, records.batch.failures.at(at));
       });
 
   // One mixture's result as (mole_ratio, weight_ratio, mean_molar_mass, notes), its stop

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <span>
 #include <string>
@@ -228,33 +229,64 @@ struct NumberReading {
 };
 NumberReading read_number(std::string_view text);
 
-// Many mixtures of the same components, one a row.
+// Many mixtures of the same components, one a row. A batch keeps its notes and stops as
+// data, a few numbers each, and words them only when asked (note_message,
+// failure_message), so that a batch with a note or a stop on every row holds little
+// more than its arrays: a single call's words, each a string, would take several
+// times the row's own numbers.
+
+// A note on one row: what a single call's Note says, without its words.
 struct RowNote {
-  std::size_t row;  // from 0
-  Note note;
+  std::size_t row = 0;  // from 0
+  NoteKind kind = NoteKind::trace;
+  std::int32_t component = 0;  // as Note::component
+  double value = 0;            // as Note::value
+  // The number the note's words quote: the molar mass or ratio given, or for a trace or
+  // a residue the mole ratio found.
+  double quoted = 0;
+  // A trace: the bound on the solve's error that its words quote; 0 otherwise.
+  double bound = 0;
 };
 
 // A row that stopped: its ratios are NaN.
 struct RowFailure {
-  std::size_t row;  // from 0
-  Failure failure;  // zero_pivot or storage_refused
+  std::size_t row = 0;  // from 0
+  Failure failure = Failure::zero_pivot;  // zero_pivot or storage_refused
   std::int32_t zero_pivot_step = 0;
-  std::vector<std::int32_t> singular_components;
-  std::string message;
+  // Where the row's singular components (as Conversion::singular_components) stand in
+  // the batch's `singular_components`: see singular_components_of.
+  std::size_t first_singular = 0;
+  std::size_t singular_count = 0;
+  // The smallest and largest molar mass where the row's input was all positive (a zero
+  // pivot from the solve's arithmetic, not from the input); both 0 otherwise.
+  double smallest_molar_mass = 0;
+  double largest_molar_mass = 0;
 };
 
 struct BatchConversion {
-  std::vector<RowNote> notes;        // in order of the rows, each row's as a single call gives
-  std::vector<RowFailure> failures;  // in order of the rows
+  // In chunks rather than one array each, so that growing never holds two copies.
+  std::deque<RowNote> notes;        // in order of the rows, each row's as a single call gives
+  std::deque<RowFailure> failures;  // in order of the rows
+  std::vector<std::int32_t> singular_components;  // the failures', one after another
   // Each row's mean molar mass, as a single call gives it; NaN for a row that stopped.
   std::vector<double> mean_molar_mass;
   // What stopped the whole batch (the shapes, the count of components, storage), with
   // nothing written; `none` when every row was converted or stopped on its own.
   Failure failure = Failure::none;
   std::string message;
+  // The rows gave mole ratios (mole_to_weight_rows): the notes' words name them.
+  bool of_mole_ratios = false;
 
   bool ok() const { return failure == Failure::none; }
 };
+
+// A note's words, as the single call of its row gives them in Note::message.
+std::string note_message(const BatchConversion& batch, const RowNote& note);
+// A stop's words, as the single call of its row gives them in Conversion::message.
+std::string failure_message(const BatchConversion& batch, const RowFailure& failure);
+// A stop's singular components, as the single call of its row gives them.
+std::span<const std::int32_t> singular_components_of(const BatchConversion& batch,
+                                                     const RowFailure& failure);
 
 // Converts each row of `weight_ratios` (row-major, molar_masses.size() numbers a row)
 // as weight_to_mole does with `method`, bit for bit, into the same places of

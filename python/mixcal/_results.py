@@ -1,7 +1,9 @@
 """What the conversions give: their results, notes and stops as Python objects, made
 from the compiled core's plain data, and the warnings that stand for the notes."""
 
+import operator
 import warnings
+import collections.abc
 
 from ._errors import ConversionWarning
 
@@ -36,11 +38,30 @@ class Note:
         return f"<mixcal.Note {self.kind}: {self.message}>"
 
 
-class RowNote:
+class _WordedWhenRead:
+    """A batch's note or stop, whose words the core makes at the first read of
+    `message`: a batch keeps its notes and stops as data."""
+
+    __slots__ = ("_records", "_at", "_message")
+    _words = ""  # the core's method that words it
+
+    def __init__(self, records, at):
+        self._records, self._at, self._message = records, at, None
+
+    @property
+    def message(self):
+        """the note, or what stopped the row, in words"""
+        if self._message is None:
+            self._message = getattr(self._records, self._words)(self._at)
+        return self._message
+
+
+class RowNote(_WordedWhenRead):
     """A note on one row of a batch."""
 
     __module__ = "mixcal"
-    __slots__ = ("row", "kind", "component", "value", "message")
+    __slots__ = ("row", "kind", "component", "value")
+    _words = "note_message"
 
     row: int
     """the row (from 0)"""
@@ -50,22 +71,21 @@ class RowNote:
     """as Note.component"""
     value: float
     """as Note.value"""
-    message: str
-    """the note in words"""
 
-    def __init__(self, row, kind, component, value, message):
-        self.row, self.kind, self.component, self.value, self.message = (
-            row, kind, component, value, message)
+    def __init__(self, row, kind, component, value, records, at):
+        super().__init__(records, at)
+        self.row, self.kind, self.component, self.value = row, kind, component, value
 
     def __repr__(self):
         return f"<mixcal.RowNote row {self.row}, {self.kind}: {self.message}>"
 
 
-class RowFailure:
+class RowFailure(_WordedWhenRead):
     """A row of a batch that stopped; its ratios are NaN."""
 
     __module__ = "mixcal"
-    __slots__ = ("row", "kind", "step", "components", "message")
+    __slots__ = ("row", "kind", "step", "components")
+    _words = "failure_message"
 
     row: int
     """the row (from 0)"""
@@ -75,15 +95,55 @@ class RowFailure:
     """the elimination step (from 1) of a zero pivot"""
     components: "list[int]"
     """the components (from 1) whose input made the system singular, if shown"""
-    message: str
-    """what stopped it, in words"""
 
-    def __init__(self, row, kind, step, components, message):
-        self.row, self.kind, self.step, self.components, self.message = (
-            row, kind, step, components, message)
+    def __init__(self, row, kind, step, components, records, at):
+        super().__init__(records, at)
+        self.row, self.kind, self.step, self.components = row, kind, step, components
 
     def __repr__(self):
         return f"<mixcal.RowFailure row {self.row}: {self.message}>"
+
+
+class _RowRecords(collections.abc.Sequence):
+    """A batch's notes or stops, each made as a Python object when it is read: the batch
+    keeps them as data, so that a note on every one of millions of rows costs a few
+    numbers a row until it is read."""
+
+    __slots__ = ("_records", "_count", "_make")
+
+    def __init__(self, records, count, make):
+        self._records, self._count, self._make = records, count, make
+
+    def __len__(self):
+        return self._count
+
+    def __getitem__(self, at):
+        if isinstance(at, slice):
+            return [self[i] for i in range(*at.indices(self._count))]
+        at = operator.index(at)
+        if at < 0:
+            at += self._count
+        if not 0 <= at < self._count:
+            raise IndexError(f"{at} is beyond the {self._count} held")
+        return self._make(self._records, at)
+
+    def __eq__(self, other):
+        if isinstance(other, (_RowRecords, list, tuple)):
+            return len(self) == len(other) and all(a is b or a == b for a, b in zip(self, other))
+        return NotImplemented
+
+    __hash__ = None  # type: ignore[assignment]  # equal to a list, so unhashable as one
+
+    def __repr__(self):
+        return f"[{', '.join(repr(item) for item in self[:3])}{', ...' if self._count > 3 else ''}]"
+
+
+def _row_note(records, at):
+    return RowNote(*records.note(at), records, at)
+
+
+def _row_failure(records, at):
+    return RowFailure(*records.failure(at), records, at)
 
 
 class Conversion:
@@ -134,17 +194,19 @@ class BatchConversion:
 
     @property
     def notes(self):
-        """notes on values of the input or of the result (list of RowNote), made at the
-        first read"""
+        """notes on values of the input or of the result: a sequence of RowNote, in
+        order of the rows, each made when it is read"""
         if self._notes is None:
-            self._notes = [RowNote(*note) for note in self._records.notes()]
+            self._notes = _RowRecords(self._records, self._records.note_count(), _row_note)
         return self._notes
 
     @property
     def failures(self):
-        """the rows that stopped, with why (list of RowFailure), made at the first read"""
+        """the rows that stopped, with why: a sequence of RowFailure, in order of the
+        rows, each made when it is read"""
         if self._failures is None:
-            self._failures = [RowFailure(*failure) for failure in self._records.failures()]
+            self._failures = _RowRecords(self._records, self._records.failure_count(),
+                                         _row_failure)
         return self._failures
 
     def __repr__(self):
@@ -171,13 +233,13 @@ def conversion_of(raw, stacklevel):
     records = batch._records
     notes = records.note_count()
     if notes:
-        row, _, _, _, message = records.first_note()
+        row, message = records.note(0)[0], records.note_message(0)
         warnings.warn(f"{_counted(notes, 'note', 'notes')} (see .notes), "
                       f"{'on row' if notes == 1 else 'the first on row'} {row}: {message}",
                       ConversionWarning, stacklevel=stacklevel)
     stopped = records.failure_count()
     if stopped:
-        row, _, _, _, message = records.first_failure()
+        row, message = records.failure(0)[0], records.failure_message(0)
         of_rows = f" of {batch.mole_ratio.shape[0]} stopped, "
         warnings.warn(f"row {row}{of_rows}its ratios NaN (see .failures): {message}" if stopped == 1
                       else f"{stopped} rows{of_rows}their ratios NaN (see .failures), the first "

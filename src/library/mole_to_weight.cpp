@@ -31,7 +31,7 @@ struct MolesScratch {
 // `notes`.
 void convert_moles(std::span<const double> molar_masses, std::span<const double> mole_ratios,
                    std::span<double> mole_ratio, std::span<double> weight_ratio,
-                   double& mean_molar_mass, std::vector<Note>& notes, MolesScratch& scratch) {
+                   double& mean_molar_mass, std::vector<RowNote>& notes, MolesScratch& scratch) {
   const std::size_t n = molar_masses.size();
   double mole_total = 0;
   double mass_total = 0;
@@ -46,8 +46,7 @@ void convert_moles(std::span<const double> molar_masses, std::span<const double>
     mass_total += x * M;
   }
   if (mole_total == 0) {
-    notes.push_back({NoteKind::mole_ratios_sum_to_zero, 0, 0,
-                     ratios_sum_to_zero_words(given_mole_ratios.name, RatiosShown::in_result)});
+    notes.push_back(sum_to_zero_note(given_mole_ratios));
   }
   // Correctly rounded where every input is a finite number and the sums are not exactly
   // 0; else the plain double formula, which gives the NaN or infinity there.
@@ -99,8 +98,12 @@ Conversion mole_to_weight(std::span<const double> molar_masses,
   result.mole_ratio.resize(molar_masses.size());
   result.weight_ratio.resize(molar_masses.size());
   MolesScratch scratch;
+  std::vector<RowNote> notes;
   convert_moles(molar_masses, mole_ratios, result.mole_ratio, result.weight_ratio,
-                result.mean_molar_mass, result.notes, scratch);
+                result.mean_molar_mass, notes, scratch);
+  for (const RowNote& note : notes) {
+    result.notes.push_back(worded(note, given_mole_ratios));
+  }
   return result;
 }
 
@@ -108,6 +111,7 @@ BatchConversion mole_to_weight_rows(std::span<const double> molar_masses,
                                     std::span<const double> mole_ratios,
                                     std::span<double> mole_ratio, std::span<double> weight_ratio) {
   BatchConversion batch;
+  batch.of_mole_ratios = true;
   const std::size_t n = molar_masses.size();
   if (const Failure failure =
           rows_refused(n, mole_ratios.size(), mole_ratio.size(), weight_ratio.size(),
@@ -119,13 +123,14 @@ BatchConversion mole_to_weight_rows(std::span<const double> molar_masses,
   const std::size_t rows = mole_ratios.size() / n;
   batch.mean_molar_mass.resize(rows);
   MolesScratch scratch;
-  std::vector<Note> row_notes;
+  std::vector<RowNote> row_notes;
   for (std::size_t row = 0; row < rows; ++row) {
     row_notes.clear();
     convert_moles(molar_masses, mole_ratios.subspan(row * n, n), mole_ratio.subspan(row * n, n),
                   weight_ratio.subspan(row * n, n), batch.mean_molar_mass[row], row_notes, scratch);
-    for (Note& note : row_notes) {
-      batch.notes.push_back({row, std::move(note)});
+    for (RowNote& note : row_notes) {
+      note.row = row;
+      batch.notes.push_back(note);
     }
   }
   return batch;

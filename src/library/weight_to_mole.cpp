@@ -35,105 +35,131 @@ Conversion stopped(Failure failure, std::string message) {
   return result;
 }
 
-void add_note(Conversion& result, NoteKind kind, std::int32_t component, std::string message,
-              double value = 0) {
-  result.notes.push_back({kind, component, value, std::move(message)});
-}
-
 // What the input's values deserve to be known for, as the console warns while reading.
-void note_input_values(const ConversionWorkspace& workspace, Conversion& result) {
+void note_input_values(const ConversionWorkspace& workspace, std::vector<RowNote>& notes) {
   for (std::int32_t i = 1; i <= workspace.molar_weight_array.size; ++i) {
     const double molar_mass = workspace.molar_weight_array(i);
     const double weight_ratio = workspace.weight_ratio_array(i, 1);
     for (const ValueFault fault : component_value_faults(molar_mass, weight_ratio)) {
-      result.notes.push_back(value_note(fault, i, molar_mass, weight_ratio, given_weight_ratios));
+      notes.push_back(value_note(fault, i, molar_mass, weight_ratio, given_weight_ratios));
     }
   }
   if (weight_ratios_sum_to_zero(workspace)) {
-    add_note(result, NoteKind::weight_ratios_sum_to_zero, 0,
-             ratios_sum_to_zero_words(given_weight_ratios.name, RatiosShown::in_result));
+    notes.push_back(sum_to_zero_note(given_weight_ratios));
   }
 }
 
 // The mole ratios the solve cannot vouch for, as the console's notes on its table.
-void note_unresolved_ratios(const ConversionWorkspace& workspace, Conversion& result) {
+void note_unresolved_ratios(const ConversionWorkspace& workspace, std::vector<RowNote>& notes) {
   const MoleRatioTrust trust = assess_mole_ratios(workspace);
   for (std::size_t at = 0; at < trust.ratio.size(); ++at) {
     const RatioTrust& ratio = trust.ratio[at];
     if (ratio.doubt == RatioDoubt::none) {
       continue;
     }
-    const auto component = static_cast<std::int32_t>(at + 1);
-    std::string doubt = ratio_doubt_words(ratio);
+    RowNote note;
+    note.component = static_cast<std::int32_t>(at + 1);
+    note.quoted = workspace.mole_ratio(note.component);
     // A trace's value is the direct quotient where it is reliable, a residue's nothing.
-    NoteKind kind = NoteKind::trace;
-    double value = std::numeric_limits<double>::quiet_NaN();
+    note.kind = NoteKind::trace;
+    note.value = std::numeric_limits<double>::quiet_NaN();
+    note.bound = ratio.error_bound;
     if (ratio.doubt == RatioDoubt::differs_from_quotient) {
-      doubt += "; the direct quotient gives " + shortest_digits(ratio.direct);
-      value = ratio.direct;
+      note.value = ratio.direct;
     } else if (ratio.doubt == RatioDoubt::rounding_residue) {
-      kind = NoteKind::rounding_residue;
-      value = 0;
+      note.kind = NoteKind::rounding_residue;
+      note.value = 0;
     }
-    add_note(result, kind, component,
-             "component " + std::to_string(component) + ": mole ratio " +
-                 shortest_digits(result.mole_ratio[at]) + " (" + doubt + ")",
-             value);
+    notes.push_back(note);
   }
 }
 
 // The workspace for `count` components, or why it cannot be had.
-Failure obtain_for(std::size_t count, ConversionWorkspace& workspace, std::string& message) {
-  if (const Failure failure = count_refused(count, message); failure != Failure::none) {
+Failure obtain_for(std::size_t count, ConversionWorkspace& workspace) {
+  std::string unused;
+  if (const Failure failure = count_refused(count, unused); failure != Failure::none) {
     return failure;
   }
   switch (obtain_workspace(static_cast<std::int32_t>(count), workspace)) {
     case StorageStatus::obtained:
       return Failure::none;
     case StorageStatus::too_large:
-      message = too_large_words;
       return Failure::too_large;
     case StorageStatus::refused:
       break;
   }
-  message = storage_refused_words;
   return Failure::storage_refused;
 }
 
-// One mixture through a workspace of its size, into `result` (empty on entry).
-void convert_mixture(ConversionWorkspace& workspace, std::span<const double> molar_masses,
-                     std::span<const double> weight_ratios, Conversion& result) {
+// How one mixture's elimination ended.
+struct MixtureStop {
+  Failure failure = Failure::none;
+  std::int32_t zero_pivot_step = 0;
+  std::vector<std::int32_t> singular_components;
+  MolarMassSpan span;
+};
+
+// One mixture through a workspace of its size: its ratios into `mole_ratio` and
+// `weight_ratio` (n each) and its mean molar mass into `mean_molar_mass` unless it
+// stops, its notes after `notes` (none when its storage is refused).
+MixtureStop convert_mixture(ConversionWorkspace& workspace, std::span<const double> molar_masses,
+                            std::span<const double> weight_ratios, std::span<double> mole_ratio,
+                            std::span<double> weight_ratio, double& mean_molar_mass,
+                            std::vector<RowNote>& notes) {
   const std::int32_t n = workspace.mole_ratio.size;
   for (std::int32_t i = 1; i <= n; ++i) {
     workspace.molar_weight_array(i) = quieted(molar_masses[static_cast<std::size_t>(i - 1)]);
     workspace.weight_ratio_array(i, 1) = quieted(weight_ratios[static_cast<std::size_t>(i - 1)]);
   }
-  note_input_values(workspace, result);
+  const std::size_t notes_before = notes.size();
+  note_input_values(workspace, notes);
   const SolveStatus solved = convert_weight_to_mole(workspace);
+  MixtureStop stop;
   if (solved.storage_refused) {
-    result.notes.clear();
-    result.failure = Failure::storage_refused;
-    result.message = storage_refused_words;
-    return;
+    notes.resize(notes_before);
+    stop.failure = Failure::storage_refused;
+    return stop;
   }
   if (solved.zero_pivot_step != 0) {
-    result.failure = Failure::zero_pivot;
-    result.zero_pivot_step = solved.zero_pivot_step;
-    result.singular_components = components_making_system_singular(workspace);
-    result.message = zero_pivot_words(solved.zero_pivot_step, result.singular_components,
-                                      molar_mass_span_of_positive_input(workspace));
-    return;
+    stop.failure = Failure::zero_pivot;
+    stop.zero_pivot_step = solved.zero_pivot_step;
+    stop.singular_components = components_making_system_singular(workspace);
+    stop.span = molar_mass_span_of_positive_input(workspace);
+    return stop;
   }
-  const double* mole_ratio = &workspace.mole_ratio(1);
-  const double* weight_ratio = workspace.weight_ratio_array.column_data(1);
-  result.mole_ratio.assign(mole_ratio, mole_ratio + n);
-  result.weight_ratio.assign(weight_ratio, weight_ratio + n);
+  const double* solved_moles = &workspace.mole_ratio(1);
+  const double* solved_weights = workspace.weight_ratio_array.column_data(1);
+  std::copy(solved_moles, solved_moles + n, mole_ratio.begin());
+  std::copy(solved_weights, solved_weights + n, weight_ratio.begin());
   double moles_per_mass = 0;
   for (std::int32_t i = 0; i < n; ++i) {
-    moles_per_mass += weight_ratio[i] / workspace.molar_weight_array(i + 1);
+    moles_per_mass += solved_weights[i] / workspace.molar_weight_array(i + 1);
   }
-  result.mean_molar_mass = 1 / moles_per_mass;
-  note_unresolved_ratios(workspace, result);
+  mean_molar_mass = 1 / moles_per_mass;
+  note_unresolved_ratios(workspace, notes);
+  return stop;
+}
+
+// The same into a Conversion of its own (empty on entry), its notes and stop worded.
+void convert_mixture(ConversionWorkspace& workspace, std::span<const double> molar_masses,
+                     std::span<const double> weight_ratios, Conversion& result) {
+  result.mole_ratio.resize(molar_masses.size());
+  result.weight_ratio.resize(molar_masses.size());
+  std::vector<RowNote> notes;
+  MixtureStop stop = convert_mixture(workspace, molar_masses, weight_ratios, result.mole_ratio,
+                                     result.weight_ratio, result.mean_molar_mass, notes);
+  for (const RowNote& note : notes) {
+    result.notes.push_back(worded(note, given_weight_ratios));
+  }
+  if (stop.failure != Failure::none) {
+    result.mole_ratio.clear();
+    result.weight_ratio.clear();
+    result.failure = stop.failure;
+    result.zero_pivot_step = stop.zero_pivot_step;
+    result.message = failure_words(stop.failure, stop.zero_pivot_step, stop.singular_components,
+                                   stop.span);
+    result.singular_components = std::move(stop.singular_components);
+  }
 }
 
 // The storage the correctly rounded conversion of a mixture reuses from row to row.
@@ -150,7 +176,8 @@ struct RoundedScratch {
 // answer stands there.
 bool convert_rounded(std::span<const double> molar_masses, std::span<const double> weight_ratios,
                      std::span<double> mole_ratio, std::span<double> weight_ratio,
-                     double* mean_molar_mass, std::vector<Note>& notes, RoundedScratch& scratch) {
+                     double* mean_molar_mass, std::vector<RowNote>& notes,
+                     RoundedScratch& scratch) {
   const std::size_t n = molar_masses.size();
   scratch.quotients.resize(n);
   scratch.weights.resize(n);
@@ -189,8 +216,12 @@ bool convert_rounded(std::span<const double> molar_masses, std::span<const doubl
   RoundedScratch scratch;
   result.mole_ratio.resize(molar_masses.size());
   result.weight_ratio.resize(molar_masses.size());
+  std::vector<RowNote> notes;
   if (convert_rounded(molar_masses, weight_ratios, result.mole_ratio, result.weight_ratio,
-                      &result.mean_molar_mass, result.notes, scratch)) {
+                      &result.mean_molar_mass, notes, scratch)) {
+    for (const RowNote& note : notes) {
+      result.notes.push_back(worded(note, given_weight_ratios));
+    }
     return true;
   }
   result.mole_ratio.clear();
@@ -218,9 +249,9 @@ Conversion weight_to_mole(std::span<const double> molar_masses,
     return result;
   }
   ConversionWorkspace workspace;
-  if (const Failure failure = obtain_for(molar_masses.size(), workspace, message);
+  if (const Failure failure = obtain_for(molar_masses.size(), workspace);
       failure != Failure::none) {
-    return stopped(failure, std::move(message));
+    return stopped(failure, failure_words(failure, 0, {}, {}));
   }
   convert_mixture(workspace, molar_masses, weight_ratios, result);
   return result;
@@ -245,8 +276,9 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
   ConversionWorkspace workspace;
   bool obtained = false;
   if (method == Method::elimination) {
-    if (const Failure failure = obtain_for(n, workspace, batch.message); failure != Failure::none) {
+    if (const Failure failure = obtain_for(n, workspace); failure != Failure::none) {
       batch.failure = failure;
+      batch.message = failure_words(failure, 0, {}, {});
       return batch;
     }
     obtained = true;
@@ -255,47 +287,48 @@ BatchConversion weight_to_mole_rows(std::span<const double> molar_masses,
   const std::size_t rows = weight_ratios.size() / std::max<std::size_t>(n, 1);
   batch.mean_molar_mass.assign(rows, std::numeric_limits<double>::quiet_NaN());
   RoundedScratch scratch;
-  std::vector<Note> row_notes;
-  Conversion row_result;
+  std::vector<RowNote> row_notes;
+  const auto keep_notes = [&](std::size_t row) {
+    for (RowNote& note : row_notes) {
+      note.row = row;
+      batch.notes.push_back(note);
+    }
+  };
   // One row by itself: correctly rounded where its ratios are defined, else (or by
   // request) by the elimination.
   const auto convert_row = [&](std::size_t row) {
     const std::span<const double> row_weights = weight_ratios.subspan(row * n, n);
-    double* const mole_row = mole_ratio.data() + row * n;
-    double* const weight_row = weight_ratio.data() + row * n;
-    if (method == Method::correctly_rounded) {
-      row_notes.clear();
-      if (convert_rounded(molar_masses, row_weights, {mole_row, n}, {weight_row, n},
-                          &batch.mean_molar_mass[row], row_notes, scratch)) {
-        for (Note& note : row_notes) {
-          batch.notes.push_back({row, std::move(note)});
-        }
-        return;
-      }
-    }
-    row_result = Conversion();
-    if (!obtained) {
-      const Failure failure = obtain_for(n, workspace, row_result.message);
-      obtained = failure == Failure::none;
-      row_result.failure = failure;
-    }
-    if (obtained) {
-      convert_mixture(workspace, molar_masses, row_weights, row_result);
-    }
-    for (Note& note : row_result.notes) {
-      batch.notes.push_back({row, std::move(note)});
-    }
-    if (row_result.ok()) {
-      std::copy(row_result.mole_ratio.begin(), row_result.mole_ratio.end(), mole_row);
-      std::copy(row_result.weight_ratio.begin(), row_result.weight_ratio.end(), weight_row);
-      batch.mean_molar_mass[row] = row_result.mean_molar_mass;
+    const std::span<double> mole_row = mole_ratio.subspan(row * n, n);
+    const std::span<double> weight_row = weight_ratio.subspan(row * n, n);
+    row_notes.clear();
+    if (method == Method::correctly_rounded &&
+        convert_rounded(molar_masses, row_weights, mole_row, weight_row,
+                        &batch.mean_molar_mass[row], row_notes, scratch)) {
+      keep_notes(row);
       return;
     }
-    std::fill(mole_row, mole_row + n, std::numeric_limits<double>::quiet_NaN());
-    std::fill(weight_row, weight_row + n, std::numeric_limits<double>::quiet_NaN());
-    batch.failures.push_back({row, row_result.failure, row_result.zero_pivot_step,
-                              std::move(row_result.singular_components),
-                              std::move(row_result.message)});
+    row_notes.clear();
+    MixtureStop stop;
+    if (!obtained) {
+      stop.failure = obtain_for(n, workspace);
+      obtained = stop.failure == Failure::none;
+    }
+    if (obtained) {
+      stop = convert_mixture(workspace, molar_masses, row_weights, mole_row, weight_row,
+                             batch.mean_molar_mass[row], row_notes);
+    }
+    keep_notes(row);
+    if (stop.failure == Failure::none) {
+      return;
+    }
+    std::fill(mole_row.begin(), mole_row.end(), std::numeric_limits<double>::quiet_NaN());
+    std::fill(weight_row.begin(), weight_row.end(), std::numeric_limits<double>::quiet_NaN());
+    batch.failures.push_back({row, stop.failure, stop.zero_pivot_step,
+                              batch.singular_components.size(), stop.singular_components.size(),
+                              stop.span.smallest, stop.span.largest});
+    batch.singular_components.insert(batch.singular_components.end(),
+                                     stop.singular_components.begin(),
+                                     stop.singular_components.end());
   };
   // Correctly rounded rows go four at a time through the fast path, which takes the
   // rows without notes and leaves the rest (and any value it cannot decide) to

@@ -203,7 +203,8 @@ TEST(MoleToWeightRows, EachRowIsTheSingleConversionBitForBit) {
       for (const Note& expected : alone.notes) {
         ASSERT_LT(note, batch.notes.size());
         EXPECT_EQ(batch.notes[note].row, row);
-        EXPECT_EQ(batch.notes[note].note.message, expected.message);
+        EXPECT_EQ(batch.notes[note].kind, expected.kind);
+        EXPECT_EQ(note_message(batch, batch.notes[note]), expected.message);
         ++note;
       }
     }

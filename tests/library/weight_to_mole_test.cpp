@@ -287,7 +287,7 @@ TEST(WeightToMoleRows, EachRowIsTheSingleConversionBitForBit) {
     const BatchConversion batch =
         weight_to_mole_rows(masses, weights, mole_ratio, weight_ratio, method);
     ASSERT_TRUE(batch.ok()) << batch.message;
-    std::vector<RowNote> expected_notes;
+    std::vector<std::pair<std::size_t, Note>> expected_notes;
     std::size_t expected_failures = 0;
     for (std::size_t row = 0; row < rows.size(); ++row) {
       SCOPED_TRACE("n = " + std::to_string(n) + ", row " + std::to_string(row));
@@ -312,8 +312,10 @@ TEST(WeightToMoleRows, EachRowIsTheSingleConversionBitForBit) {
         ++expected_failures;
         EXPECT_EQ(failure->failure, alone.failure);
         EXPECT_EQ(failure->zero_pivot_step, alone.zero_pivot_step);
-        EXPECT_EQ(failure->singular_components, alone.singular_components);
-        EXPECT_EQ(failure->message, alone.message);
+        const std::span<const std::int32_t> components = singular_components_of(batch, *failure);
+        EXPECT_EQ(std::vector<std::int32_t>(components.begin(), components.end()),
+                  alone.singular_components);
+        EXPECT_EQ(failure_message(batch, *failure), alone.message);
       }
       for (const Note& note : alone.notes) {
         expected_notes.push_back({row, note});
@@ -324,14 +326,39 @@ TEST(WeightToMoleRows, EachRowIsTheSingleConversionBitForBit) {
     EXPECT_EQ(expected_failures, c.stops);
     ASSERT_EQ(batch.notes.size(), expected_notes.size());
     for (std::size_t i = 0; i < expected_notes.size(); ++i) {
-      EXPECT_EQ(batch.notes[i].row, expected_notes[i].row);
-      EXPECT_EQ(batch.notes[i].note.kind, expected_notes[i].note.kind);
-      EXPECT_EQ(batch.notes[i].note.component, expected_notes[i].note.component);
-      EXPECT_EQ(batch.notes[i].note.message, expected_notes[i].note.message);
+      const auto& [row, expected] = expected_notes[i];
+      EXPECT_EQ(batch.notes[i].row, row);
+      EXPECT_EQ(batch.notes[i].kind, expected.kind);
+      EXPECT_EQ(batch.notes[i].component, expected.component);
+      EXPECT_TRUE(same_bits(std::vector<double>{batch.notes[i].value},
+                            std::vector<double>{expected.value}));
+      EXPECT_EQ(note_message(batch, batch.notes[i]), expected.message);
     }
     EXPECT_GE(batch.notes.size(), n == 1 ? 0U : c.massless ? rows.size() + 2 : 2U)
         << "rows meant to carry notes carry none";
   }
+  }
+}
+
+// A stop that the input does not explain (a molar mass beyond what the elimination
+// resolves, every value positive) keeps the spread of the row's molar masses, which its
+// words quote when read.
+TEST(WeightToMoleRows, AStopsWordsWhenReadAreTheSingleCallsWithTheMolarMassesSpread) {
+  const std::vector<double> masses{1e19, 18, 30};
+  const std::vector<double> weights{1, 1, 1, 1, 2, 3};
+  std::vector<double> mole_ratio(weights.size());
+  std::vector<double> weight_ratio(weights.size());
+  const BatchConversion batch =
+      weight_to_mole_rows(masses, weights, mole_ratio, weight_ratio, Method::elimination);
+  ASSERT_EQ(batch.failures.size(), 2U);
+  for (const RowFailure& failure : batch.failures) {
+    const Conversion alone = weight_to_mole(
+        masses, std::span<const double>(weights).subspan(failure.row * 3, 3), Method::elimination);
+    ASSERT_EQ(alone.failure, Failure::zero_pivot);
+    EXPECT_EQ(failure.largest_molar_mass, 1e19);
+    EXPECT_EQ(failure.smallest_molar_mass, 18);
+    EXPECT_EQ(failure_message(batch, failure), alone.message);
+    EXPECT_NE(alone.message.find("1e+19"), std::string::npos) << alone.message;
   }
 }
 

@@ -758,6 +758,40 @@ TEST(FusedQuotient, MatchesTheExtendedEvaluationBitForBit) {
   }
 }
 
+// Dividends below the fused test's limit on |a| whose quotients the test would still
+// take (|q| >= 2^-968): their remainder a - q d falls below the normal doubles and is no
+// longer exact (in the split kernel's product first), so they must be left to the
+// 64-bit evaluation. The first pair gives a wrong last bit where the limit is the
+// smallest normal double; the mixed draws above meet such pairs only now and then, so
+// these are drawn from a fixed seed, all of them in that range.
+TEST(FusedQuotient, LeavesDividendsBelowItsLimitToTheExtendedEvaluation) {
+  std::mt19937_64 generator(20260103);
+  const auto value = [&generator](int low, int high) {
+    const double significand = 1.0 + static_cast<double>(generator() >> 12) * 0x1p-52;
+    const int exponent =
+        low + static_cast<int>(generator() % static_cast<std::uint64_t>(high - low + 1));
+    return (generator() % 2 == 0 ? 1.0 : -1.0) * std::ldexp(significand, exponent);
+  };
+  std::vector<Division> divisions{{0x1.b02a98402db8bp-1013, -0x1.b36e535eb776ap-56}};
+  for (int n = 0; n < 200'000; ++n) {
+    const double a = value(-1022, -901);
+    const double q = value(-968, -850);
+    divisions.push_back({a, a / q});
+  }
+  for (const UpdateKernels& kernel : available_update_kernels()) {
+    long mismatches = 0;
+    for (const Division& division : divisions) {
+      const double expected = quotient(division.a, division.d);
+      const double got = kernel.quotient(division.a, division.d);
+      if (bits_of(got) != bits_of(expected) && ++mismatches <= 3) {
+        ADD_FAILURE() << kernel.name << ": " << std::hexfloat << division.a << " / "
+                      << division.d << " gives " << got << ", expected " << expected;
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << kernel.name;
+  }
+}
+
 // Which variants a CPU can run and which one the solver takes are worked out from its
 // features alone, so every kind of CPU is checked here whatever this one has: a variant
 // offered to a CPU without its instructions would end the program with SIGILL there.

@@ -8,6 +8,7 @@ import math
 import os
 import pathlib
 import re
+import sys
 import threading
 import warnings
 
@@ -499,6 +500,41 @@ def test_a_batchs_notes_are_made_once():
     assert batch.notes[1999].row == 999
 
 
+# A batch whose every row stops, with two notes each, keeps its notes and stops as data:
+# the process grows by a small multiple of the arrays in and out (their words, made as
+# the rows were converted, once took nine times them), and the words are still there
+# when read.
+_NOTES_AS_DATA = """
+import resource, warnings
+import numpy as np
+import mixcal
+warnings.simplefilter("ignore")
+weights = np.ones((1000000, 3))
+before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+batch = mixcal.weight_to_mole([18.0, 0.0, 0.0], weights)
+grown = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before
+print(grown * 1024 / (3 * weights.nbytes), len(batch.notes), len(batch.failures))
+print(batch.notes[-1].message)
+print(batch.failures[-1].row, batch.failures[-1].components, batch.failures[-1].message)
+"""
+
+
+@pytest.mark.skipif(sys.platform != "linux", reason="ru_maxrss is in KiB on Linux")
+def test_a_batchs_notes_and_stops_are_kept_as_data_and_worded_when_read():
+    import subprocess
+    run = subprocess.run([sys.executable, "-c", _NOTES_AS_DATA], capture_output=True, text=True,
+                         env=os.environ, check=True)
+    growth, notes, failures = run.stdout.splitlines()[0].split()
+    assert (int(notes), int(failures)) == (2000000, 1000000)
+    assert float(growth) < 4, f"the batch took {growth} times its arrays"
+    assert run.stdout.splitlines()[1] == (
+        "the molar mass of component 3 is 0, which is not a positive number: the ratios have "
+        "no physical meaning")
+    assert run.stdout.splitlines()[2] == (
+        "999999 [2, 3] zero pivot: components 2 and 3 have a molar mass of 0, so the system "
+        "for the mole ratios has no unique solution")
+
+
 # Reads a batch's 400,000 notes under a limit on the address space a little above what
 # the process holds: a run either reads them or raises MemoryError, never crashes (made
 # as the core's own instances, they once ended one run in four with a segmentation fault
@@ -515,7 +551,7 @@ limit = (held + int(sys.argv[1])) * 1024
 resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
 try:
     batch = mixcal.weight_to_mole([18.0, 46.0], weights)
-    print("read", len(batch.notes))
+    print("read", sum(1 for note in batch.notes if note.message))
 except MemoryError:
     print("MemoryError")
 """

@@ -131,11 +131,25 @@ function expectedRows(want) {
   if (rules.length < 3) return null;
   const rows = lines.slice(rules[1] + 1, rules[2]).map((line, at) => [
     String(at + 1), line.slice(12, 25).trim(), line.slice(25, 40).trim(), line.slice(40, 53).trim(), []]);
-  for (const line of want.stderr.split('\n')) {
-    const own = /^mixcal: component ([0-9]+): (.*)$/.exec(line);
-    if (own && Number(own[1]) <= rows.length) rows[Number(own[1]) - 1][4].push(own[2]);
+  for (const { component, text } of namedNotes(want)) {
+    if (component <= rows.length) rows[component - 1][4].push(text);
   }
   return rows;
+}
+
+// The notes on standard error that name one component, as the page shows their text:
+// after a heading "component N: ", or a line's note that names it ("input line 2:
+// ignored "40" after the weight ratio of component 1").
+function namedNotes(want) {
+  const named = [];
+  for (const line of want.stderr.split('\n')) {
+    const text = line.replace(/^mixcal: /, '');
+    const own = /^component ([0-9]+): (.*)$/.exec(text);
+    const inside = /\bcomponent ([0-9]+)\b/.exec(text);
+    if (own) named.push({ component: Number(own[1]), text: own[2] });
+    else if (inside && line.startsWith('mixcal: input line ')) named.push({ component: Number(inside[1]), text });
+  }
+  return named;
 }
 
 // The result table as the page shows it: each row's cells, and its notes.
@@ -155,10 +169,12 @@ async function checkResultTable(page, name, want) {
     return;
   }
   const shownRows = await resultRows(page);
+  // Each row holds the notes that name it, and no row the notes that name another.
   const wrong = rows.slice(0, 1000).findIndex((row, at) => {
     const got = shownRows[at];
     return !got || got.slice(0, 4).join('|') !== row.slice(0, 4).join('|') ||
-      !row[4].every((note) => got[4].includes(note));
+      !row[4].every((note) => got[4].includes(note)) ||
+      rows.some((other, elsewhere) => elsewhere !== at && other[4].some((note) => !row[4].includes(note) && got[4].includes(note)));
   });
   check(`${name}: result table`, !hidden && shownRows.length === Math.min(rows.length, 1000) && wrong < 0,
     wrong < 0 ? `${shownRows.length} rows for ${rows.length}` :
@@ -378,7 +394,7 @@ for (const name of names) {
     null, { timeout: 120000 });
   const [first, firstWords] = await page.evaluate(() => [document.getElementById('progress').value,
     document.getElementById('progress-text').textContent]);
-  check('progress in words', new RegExp(`^solving 1999 equations: ${Math.floor(first * 100)} %`).test(firstWords),
+  check('progress in words', new RegExp(`^solving 1999 equations: ${Math.floor(first * 100)} %( \\(([0-9]+ s|[0-9]+ min [0-9]+ s) left\\))?$`).test(firstWords),
     `bar at ${first}, words "${firstWords}"`);
   check('the run is running', (await textOf(page, 'run-words')) === 'running' &&
     (await textOf(page, 'status')) === '', await textOf(page, 'run-words'));
