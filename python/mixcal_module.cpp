@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mixcal/mixcal.h"
@@ -24,8 +26,8 @@ using mixcal::counted;
 
 namespace {
 
-// An array of doubles in C order: NumPy hands over a float64 array that is one as it
-// is, without a copy, and converts anything else once.
+// An array of doubles in C order: the package (mixcal/_arguments.py) hands over a
+// float64 array that is one as it is, and the core takes it without a copy.
 using Doubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
 const char* kind_name(mixcal::NoteKind kind) {
@@ -63,161 +65,22 @@ const char* failure_name(mixcal::Failure failure) {
   }
 }
 
-// A ValueError for values that NumPy would cast to doubles but are no numbers: None
-// (NaN, said nothing), dates and times, text, complex numbers; or an integer beyond a
-// double's range (said instead of "must be a sequence of numbers").
-void refuse_what_is_no_number(const py::handle& values, const char* name) {
-  py::array array;
-  try {
-    array = py::module_::import("numpy").attr("asarray")(values);
-  } catch (py::error_already_set&) {
-    return;  // ragged or stranger: the cast below says what it must be
-  }
-  const char kind = array.dtype().kind();
-  const std::string named(name);
-  switch (kind) {
-    case 'b':
-    case 'i':
-    case 'u':
-    case 'f':
-      return;
-    case 'M':
-    case 'm':
-      throw py::value_error(named + " must be numbers, not dates or times");
-    case 'U':
-    case 'S':
-      throw py::value_error(named + " must be numbers, not text");
-    case 'c':
-      throw py::value_error(named + " must be real numbers, not complex ones");
-    default:
-      break;
-  }
-  const py::list items = array.attr("ravel")().attr("tolist")();
-  const auto columns = array.ndim() == 2 ? static_cast<std::size_t>(array.shape(1)) : 0;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const py::handle item = items[i];
-    const std::string which =
-        columns == 0 ? named + "[" + std::to_string(i) + "]"
-                     : named + "[" + std::to_string(i / columns) + "][" + std::to_string(i % columns) + "]";
-    if (item.is_none()) {
-      throw py::value_error(which + " is None, not a number");
-    }
-    if (py::isinstance<py::str>(item) || py::isinstance<py::bytes>(item)) {
-      throw py::value_error(which + " is text, not a number");
-    }
-    if (PyFloat_AsDouble(item.ptr()) == -1.0 && PyErr_Occurred() != nullptr) {
-      const bool overflow = PyErr_ExceptionMatches(PyExc_OverflowError) != 0;
-      PyErr_Clear();
-      throw py::value_error(which + (overflow ? " is too large for a double" : " is not a number"));
-    }
-  }
-}
-
-// The argument as an array of doubles of one dimension (or, where `rows_allowed`, two),
-// or a ValueError naming it.
-Doubles as_doubles(const py::handle& values, const char* name, bool rows_allowed) {
-  if (!py::isinstance<py::array_t<double>>(values)) {
-    refuse_what_is_no_number(values, name);
-  }
-  // A null array, with the error cleared, when NumPy cannot make one of doubles.
-  Doubles array = Doubles::ensure(values);
-  if (!array) {
-    throw py::value_error(std::string(name) + " must be a sequence of numbers");
-  }
-  if (array.ndim() != 1 && !(rows_allowed && array.ndim() == 2)) {
-    throw py::value_error(std::string(name) + " must be " +
-                          (rows_allowed ? "one- or two-dimensional" : "one-dimensional") +
-                          ", not of dimension " + std::to_string(array.ndim()));
-  }
-  return array;
-}
-
-// A str (or bytes) as UTF-8 text, or a ValueError naming `which` where it cannot be one
-// (a lone surrogate, "H\ud800", which no UTF-8 holds).
-std::string text_of(const py::handle& item, const std::string& which) {
-  if (py::isinstance<py::bytes>(item)) {
-    return item.cast<std::string>();
-  }
-  Py_ssize_t size = 0;
-  const char* utf8 = PyUnicode_AsUTF8AndSize(item.ptr(), &size);
-  if (utf8 == nullptr) {
-    PyErr_Clear();
-    throw py::value_error((which.empty() ? std::string("the formula") : which) +
-                          " holds a lone surrogate, which is no character");
-  }
-  return {utf8, static_cast<std::size_t>(size)};
-}
-
-// A formula's molar mass, or a ValueError with what could not be read and where; the
-// error names the argument `which` and quotes the formula, where `which` is given.
-mixcal::FormulaMass read_formula_or_raise(const std::string& formula,
-                                          const std::string& which = {}) {
+// A formula's reading, or a ValueError with what could not be read and where (the
+// package names the argument and quotes the formula).
+mixcal::FormulaMass read_formula_or_raise(const std::string& formula) {
   mixcal::FormulaMass mass = mixcal::molar_mass(formula);
   if (!mass.ok()) {
-    std::string error = which;
-    if (!which.empty()) {
-      error.append(", \"").append(formula).append("\": ");
-    }
-    throw py::value_error(error.append(mass.error));
+    throw py::value_error(mass.error);
   }
   return mass;
 }
 
-// Molar masses given as numbers, formulas or both: a list like [18.015, "C2H5OH"].
-Doubles as_molar_masses(const py::handle& values) {
-  if (py::isinstance<py::str>(values)) {
-    throw py::value_error("molar_masses must be a sequence of numbers or formulas, not one string");
+// The package hands over arrays of one dimension, or two for rows of mixtures; anything
+// else is refused before the core reads a shape it does not have.
+void require_dimensions(const Doubles& array, bool rows_allowed) {
+  if (array.ndim() != 1 && !(rows_allowed && array.ndim() == 2)) {
+    throw py::value_error("the core takes arrays of one dimension, or two for rows");
   }
-  py::object items = py::reinterpret_borrow<py::object>(values);
-  if (py::isinstance<py::array>(values)) {
-    const char kind = py::reinterpret_borrow<py::array>(values).dtype().kind();
-    if (kind != 'U' && kind != 'O' && kind != 'S') {
-      return as_doubles(values, "molar_masses", false);
-    }
-    items = items.attr("tolist")();
-  }
-  if (!py::isinstance<py::sequence>(items)) {
-    return as_doubles(values, "molar_masses", false);
-  }
-  const py::sequence sequence = py::reinterpret_borrow<py::sequence>(items);
-  const auto is_text = [](const py::handle item) {
-    return py::isinstance<py::str>(item) || py::isinstance<py::bytes>(item);
-  };
-  bool texts = false;
-  for (const py::handle item : sequence) {
-    texts = texts || is_text(item);
-  }
-  if (!texts) {
-    return as_doubles(values, "molar_masses", false);
-  }
-  std::vector<double> masses;
-  for (std::size_t i = 0; i < sequence.size(); ++i) {
-    const py::object item = sequence[i];
-    const std::string which = "molar_masses[" + std::to_string(i) + "]";
-    if (!is_text(item)) {
-      try {
-        masses.push_back(py::float_(item).cast<double>());
-      } catch (const py::error_already_set&) {
-        throw py::value_error(which + " is neither a number nor a formula");
-      }
-      continue;
-    }
-    // Text is a number by the console's grammar ("31.998", as a CSV file gives it),
-    // else a formula: "NaN" is sodium and nitrogen, and "nan" no number at all.
-    const std::string text = text_of(item, which);
-    const mixcal::NumberReading number = mixcal::read_number(text);
-    switch (number.verdict) {
-      case mixcal::NumberReading::Verdict::ok:
-        masses.push_back(number.value);
-        break;
-      case mixcal::NumberReading::Verdict::out_of_range:
-        throw py::value_error(which + ": " + number.error);
-      case mixcal::NumberReading::Verdict::not_a_number:
-        masses.push_back(read_formula_or_raise(text, which).molar_mass);
-        break;
-    }
-  }
-  return Doubles(static_cast<py::ssize_t>(masses.size()), masses.data());
 }
 
 std::span<const double> span_of(const Doubles& array) {
@@ -400,11 +263,11 @@ PYBIND11_MODULE(_core, module) {
 
   module.def(
       "weight_to_mole",
-      [](const py::object& molar_masses, const py::object& weight_ratios,
+      [](const Doubles& masses, const Doubles& weights,
          const std::string& method_name) -> py::tuple {
         const mixcal::Method method = method_named(method_name);
-        const Doubles masses = as_molar_masses(molar_masses);
-        const Doubles weights = as_doubles(weight_ratios, "weight_ratios", true);
+        require_dimensions(masses, false);
+        require_dimensions(weights, true);
         if (weights.ndim() == 1) {
           mixcal::Conversion conversion;
           {
@@ -429,9 +292,9 @@ PYBIND11_MODULE(_core, module) {
 
   module.def(
       "mole_to_weight",
-      [](const py::object& molar_masses, const py::object& mole_ratios) -> py::tuple {
-        const Doubles masses = as_molar_masses(molar_masses);
-        const Doubles moles = as_doubles(mole_ratios, "mole_ratios", true);
+      [](const Doubles& masses, const Doubles& moles) -> py::tuple {
+        require_dimensions(masses, false);
+        require_dimensions(moles, true);
         if (moles.ndim() == 2) {
           return convert_rows(masses, moles, "mole_ratios", mixcal::mole_to_weight_rows);
         }
@@ -442,87 +305,32 @@ PYBIND11_MODULE(_core, module) {
 
   module.def(
       "molar_mass",
-      [](const py::object& formulas) -> py::object {
-        if (py::isinstance<py::str>(formulas) || py::isinstance<py::bytes>(formulas)) {
-          return py::float_(read_formula_or_raise(text_of(formulas, "")).molar_mass);
-        }
-        // Many formulas: a sequence or array of them, their molar masses as an array of
-        // the same shape.
-        py::array array = py::array::ensure(formulas);
-        if (array && array.size() == 0) {
-          return py::array_t<double>(0).attr("reshape")(array.attr("shape"));
-        }
-        if (!array || (array.dtype().kind() != 'U' && array.dtype().kind() != 'O' &&
-                       array.dtype().kind() != 'S')) {
-          throw py::type_error("molar_mass takes a formula or a sequence of formulas");
-        }
-        const py::list items = array.attr("ravel")().attr("tolist")();
-        py::array_t<double> masses(static_cast<py::ssize_t>(items.size()));
-        double* const out = masses.mutable_data();
-        for (std::size_t i = 0; i < items.size(); ++i) {
-          const py::handle item = items[i];
-          if (!py::isinstance<py::str>(item) && !py::isinstance<py::bytes>(item)) {
-            throw py::type_error("formulas[" + std::to_string(i) + "] is not a formula");
-          }
-          out[i] =
-              read_formula_or_raise(text_of(item, "formulas[" + std::to_string(i) + "]"),
-                                    "formulas[" + std::to_string(i) + "]")
-                  .molar_mass;
-        }
-        return masses.attr("reshape")(array.attr("shape"));
-      },
+      [](const std::string& formula) { return read_formula_or_raise(formula).molar_mass; },
       py::arg("formula"),
-      "The core of mixcal.molar_mass.");
+      "molar_mass(formula) -> float: the core of mixcal.molar_mass, for one formula.");
 
   module.def(
       "molar_mass_covariance",
-      [](const py::object& molar_masses) {
-        // The formulas among the molar masses; the numbers' rows and columns stay 0.
-        const py::list items = py::isinstance<py::array>(molar_masses)
-                                   ? py::list(molar_masses.attr("tolist")())
-                                   : py::list(molar_masses);
-        const std::size_t n = items.size();
-        std::vector<std::string> formulas;
-        std::vector<std::size_t> where;
-        for (std::size_t i = 0; i < n; ++i) {
-          const py::handle item = items[i];
-          if (!py::isinstance<py::str>(item)) {
-            continue;
-          }
-          const std::string text = text_of(item, "molar_masses[" + std::to_string(i) + "]");
-          if (mixcal::read_number(text).verdict == mixcal::NumberReading::Verdict::not_a_number) {
-            read_formula_or_raise(text, "molar_masses[" + std::to_string(i) + "]");
-            formulas.push_back(text);
-            where.push_back(i);
-          }
+      [](const std::vector<std::string>& formulas) {
+        for (const std::string& formula : formulas) {
+          read_formula_or_raise(formula);
         }
         const std::vector<std::string_view> views(formulas.begin(), formulas.end());
         const mixcal::MolarMassCovariance read = mixcal::molar_mass_covariance(views);
-        py::array_t<double> covariance({static_cast<py::ssize_t>(n), static_cast<py::ssize_t>(n)});
-        double* const out = covariance.mutable_data();
-        std::fill(out, out + n * n, 0.0);
-        for (std::size_t a = 0; a < where.size(); ++a) {
-          for (std::size_t b = 0; b < where.size(); ++b) {
-            out[where[a] * n + where[b]] = read.covariance[a * where.size() + b];
-          }
-        }
+        const auto k = static_cast<py::ssize_t>(formulas.size());
+        py::array_t<double> covariance({k, k});
+        std::copy(read.covariance.begin(), read.covariance.end(), covariance.mutable_data());
         return covariance;
       },
-      py::arg("molar_masses"),
-      "The core of mixcal.molar_mass_covariance.");
+      py::arg("formulas"),
+      "molar_mass_covariance(formulas) -> numpy.ndarray: the k x k covariance of k formulas'\n"
+      "molar masses, the core of mixcal.molar_mass_covariance.");
 
   module.def(
       "propagate",
-      [](const py::object& molar_masses, const py::object& amounts, const py::object& molar_mass_covariance,
-         const py::object& amount_covariance, bool from_moles) {
-        const Doubles masses = as_molar_masses(molar_masses);
-        const Doubles given = as_doubles(amounts, from_moles ? "mole_ratios" : "weight_ratios", false);
-        const Doubles mass_covariance = as_doubles(py::array(molar_mass_covariance).attr("ravel")(),
-                                                   "molar mass covariance", false);
-        const Doubles amount_cov = amount_covariance.is_none()
-                                       ? Doubles(0)
-                                       : as_doubles(py::array(amount_covariance).attr("ravel")(),
-                                                    "amount covariance", false);
+      [](const Doubles& masses, const Doubles& given, const Doubles& mass_covariance,
+         const std::optional<Doubles>& amount_covariance, bool from_moles) {
+        const Doubles amount_cov = amount_covariance ? *amount_covariance : Doubles(0);
         const mixcal::RatioUncertainty result =
             from_moles ? mixcal::mole_to_weight_uncertainty(span_of(masses), span_of(given),
                                                              span_of(mass_covariance), span_of(amount_cov))
@@ -545,10 +353,9 @@ PYBIND11_MODULE(_core, module) {
 
   module.def(
       "composition",
-      [](const py::str& formula) {
+      [](const std::string& formula) {
         py::list elements;
-        for (const mixcal::ElementShare& share :
-             read_formula_or_raise(text_of(formula, "")).composition) {
+        for (const mixcal::ElementShare& share : read_formula_or_raise(formula).composition) {
           elements.append(py::make_tuple(share.symbol, share.count, share.mass_fraction));
         }
         return elements;
@@ -558,8 +365,8 @@ PYBIND11_MODULE(_core, module) {
 
   module.def(
       "elements_of",
-      [](const py::str& formula) {
-        const mixcal::FormulaMass mass = read_formula_or_raise(text_of(formula, ""));
+      [](const std::string& formula) {
+        const mixcal::FormulaMass mass = read_formula_or_raise(formula);
         py::list elements;
         for (const mixcal::ElementShare& share : mass.composition) {
           // The table's +- back from its standard uncertainty, +- / sqrt(3).
@@ -575,37 +382,39 @@ PYBIND11_MODULE(_core, module) {
       "half-width of its rectangular distribution), the last 0 for a nuclide.");
 
   module.def(
-      "is_formula",
+      "read_molar_mass",
       [](const std::string& text) {
-        return mixcal::read_number(text).verdict == mixcal::NumberReading::Verdict::not_a_number;
+        // Text is a number by the console's grammar ("31.998", as a CSV file gives it),
+        // else a formula: "NaN" is sodium and nitrogen, and "nan" no number at all.
+        const mixcal::NumberReading number = mixcal::read_number(text);
+        switch (number.verdict) {
+          case mixcal::NumberReading::Verdict::ok:
+            return py::make_tuple("number", number.value, "");
+          case mixcal::NumberReading::Verdict::out_of_range:
+            return py::make_tuple("out_of_range", number.value, number.error);
+          case mixcal::NumberReading::Verdict::not_a_number:
+            break;
+        }
+        const mixcal::FormulaMass mass = mixcal::molar_mass(text);
+        return py::make_tuple(mass.ok() ? "formula" : "unreadable", mass.molar_mass, mass.error);
       },
       py::arg("text"),
-      "is_formula(text) -> bool\n\n"
-      "Whether the conversions read a molar mass given as this text as a formula (it does not\n"
-      "read as a number by the console's rules).");
-
-  module.def(
-      "molar_masses",
-      [](const py::object& molar_masses) {
-        const Doubles masses = as_molar_masses(molar_masses);
-        return py::array_t<double>(masses.size(), masses.data());
-      },
-      py::arg("molar_masses"),
-      "molar_masses(molar_masses) -> numpy.ndarray\n\n"
-      "The molar masses as the conversions read them (numbers, or formulas' molar masses).");
+      "read_molar_mass(text) -> (verdict, value, error)\n\n"
+      "A molar mass given as text: verdict \"number\" (read as the console reads one),\n"
+      "\"out_of_range\", \"formula\" (its molar mass) or \"unreadable\", with why.");
 
   module.def(
       "formula_of",
-      [](const py::str& formula) {
-        const mixcal::FormulaMass mass = read_formula_or_raise(text_of(formula, ""));
-        return mass.formula.empty() ? std::string(py::str(formula)) : mass.formula;
+      [](const std::string& formula) {
+        const mixcal::FormulaMass mass = read_formula_or_raise(formula);
+        return mass.formula.empty() ? formula : mass.formula;
       },
       py::arg("formula"),
       "The core of mixcal.formula_of.");
 
   module.def(
       "molar_mass_uncertainty",
-      [](const py::str& formula) { return read_formula_or_raise(text_of(formula, "")).uncertainty; },
+      [](const std::string& formula) { return read_formula_or_raise(formula).uncertainty; },
       py::arg("formula"),
       "The core of mixcal.molar_mass_uncertainty.");
 }

@@ -32,7 +32,7 @@ except ImportError as missing:
         "install numpy`, or python3-numpy for Debian's python3.") from missing
 
 from ._core import MAX_COMPONENTS  # noqa: E402
-from . import _core  # noqa: E402
+from . import _arguments, _core  # noqa: E402
 from ._errors import ConversionWarning, SingularSystemError, TooManyComponentsError  # noqa: E402
 from ._results import (  # noqa: E402
     BatchConversion,
@@ -56,7 +56,8 @@ __all__ = [
 ]
 
 
-# The formula reader's functions: the core does the work, the docstrings are here.
+# The formula reader's functions: the core does the work, the arguments are checked
+# (mixcal/_arguments.py) and the docstrings are here.
 
 
 def molar_mass(formula):
@@ -80,7 +81,9 @@ unknown symbol, one in small letters, an element without a standard atomic weigh
 unbalanced bracket, a count of 0, a number before the first element ("13CO2"), a
 number and sign that could be a count or a charge ("Fe3+"), a dot that could be a
 decimal point or a hydrate's."""
-    return _core.molar_mass(formula)
+    if isinstance(formula, (str, bytes)):
+        return _core.molar_mass(_arguments.formula_text(formula, ""))
+    return _arguments.formula_masses(formula)
 
 
 def composition(formula):
@@ -88,7 +91,7 @@ def composition(formula):
 
 The formula's elements in order of first appearance: (symbol, atoms per formula
 unit, mass fraction). Raises ValueError as molar_mass does."""
-    return _core.composition(formula)
+    return _core.composition(_arguments.formula_text(formula, ""))
 
 
 def formula_of(formula):
@@ -97,7 +100,7 @@ def formula_of(formula):
 The formula a text stands for: a formula as it is given, a substance's name as the
 formula the list of names gives it ("ethanol" -> "C2H6O"). Raises ValueError as
 molar_mass does."""
-    return _core.formula_of(formula)
+    return _core.formula_of(_arguments.formula_text(formula, ""))
 
 
 def molar_mass_uncertainty(formula):
@@ -107,7 +110,7 @@ The standard uncertainty (g/mol) of the formula's molar mass from the standard
 atomic weights' (each +- of CIAAW's abridged table read as the half-width of a
 rectangular distribution, +- / sqrt(3)), the counts exact: sqrt(sum (n u)^2). A
 nuclide's measured mass ("D", "[13C]") counts as exact."""
-    return _core.molar_mass_uncertainty(formula)
+    return _core.molar_mass_uncertainty(_arguments.formula_text(formula, ""))
 
 
 def molar_mass_covariance(molar_masses):
@@ -118,7 +121,7 @@ standard atomic weights' uncertainties (each +- read as a rectangular half-width
 cov(M(i), M(j)) = sum over elements of n(i,e) n(j,e) u(A(e))^2, so that formulas
 sharing an element are correlated. A molar mass given as a number has none (its
 row and column are 0)."""
-    return _core.molar_mass_covariance(molar_masses)
+    return _arguments.formula_covariance(molar_masses)
 
 
 _LABELLED = """
@@ -141,16 +144,16 @@ def _converted(convert, stacklevel):
 # between).
 def weight_to_mole(molar_masses, weight_ratios, *, method="correctly_rounded"):
     if _is_labelled(weight_ratios):
-        return _labelled_conversion(_converted(_core.weight_to_mole, 3), molar_masses, weight_ratios,
-                                    "mole_ratio", method=method)
-    return _conversion_of(_core.weight_to_mole(molar_masses, weight_ratios, method=method), 1)
+        return _labelled_conversion(_converted(_arguments.weight_to_mole, 3), molar_masses,
+                                    weight_ratios, "mole_ratio", method=method)
+    return _conversion_of(_arguments.weight_to_mole(molar_masses, weight_ratios, method=method), 1)
 
 
 def mole_to_weight(molar_masses, mole_ratios):
     if _is_labelled(mole_ratios):
-        return _labelled_conversion(_converted(_core.mole_to_weight, 3), molar_masses, mole_ratios,
-                                    "weight_ratio")
-    return _conversion_of(_core.mole_to_weight(molar_masses, mole_ratios), 1)
+        return _labelled_conversion(_converted(_arguments.mole_to_weight, 3), molar_masses,
+                                    mole_ratios, "weight_ratio")
+    return _conversion_of(_arguments.mole_to_weight(molar_masses, mole_ratios), 1)
 
 
 weight_to_mole.__doc__ = """weight_to_mole(molar_masses, weight_ratios, *, method="correctly_rounded")
@@ -207,8 +210,9 @@ def _with_uncertainty(molar_masses, amounts, amount_uncertainty, molar_mass_unce
     if masses_covariance is None:
         masses_covariance = molar_mass_covariance(molar_masses)
     name = "mole_uncertainty" if from_moles else "weight_uncertainty"
-    ratio, u, covariance = _core.propagate(molar_masses, amounts, masses_covariance,
-                                           _covariance_of(amount_uncertainty, n, name), from_moles)
+    ratio, u, covariance = _arguments.propagate(molar_masses, amounts, masses_covariance,
+                                                _covariance_of(amount_uncertainty, n, name),
+                                                from_moles)
     return RatioUncertainty(ratio, u, covariance)
 
 

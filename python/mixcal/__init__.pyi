@@ -1,12 +1,29 @@
 """A mixture's composition from weight ratios to mole ratios, each ratio correctly rounded
 or with the console's digits (method="elimination")."""
 
-from typing import Final, Literal, NamedTuple, Optional, Sequence, Union, overload
+from typing import Any, Final, Literal, NamedTuple, Optional, Protocol, Sequence, TypeVar, Union, overload
 
 import numpy as np
 import numpy.typing as npt
 
 _MolarMasses = Union[Sequence[Union[float, str]], npt.ArrayLike]
+
+# pandas' labelled data, by what sets it apart (pandas need not be installed, and ships
+# no types of its own): a Series (one mixture) gives a Series, a DataFrame (a mixture a
+# row) a DataFrame, of the type given.
+class _Series(Protocol):
+    @property
+    def iloc(self) -> Any: ...
+    @property
+    def name(self) -> Any: ...
+
+class _DataFrame(Protocol):
+    @property
+    def iloc(self) -> Any: ...
+    @property
+    def columns(self) -> Any: ...
+
+_Labelled = TypeVar("_Labelled", bound=Union[_Series, _DataFrame])
 
 MAX_COMPONENTS: Final[int]
 
@@ -96,6 +113,13 @@ _Method = Literal["correctly_rounded", "elimination"]
 
 @overload
 def weight_to_mole(
+    molar_masses: Union[_MolarMasses, _Series],
+    weight_ratios: _Labelled,
+    *,
+    method: _Method = ...,
+) -> _Labelled: ...
+@overload
+def weight_to_mole(
     molar_masses: _MolarMasses,
     weight_ratios: Sequence[float],
     *,
@@ -118,6 +142,10 @@ def weight_to_mole(
     """Converts weight ratios (one mixture, or one a row) to mole ratios, each correctly
     rounded, or by the console program's elimination (method="elimination")."""
 
+@overload
+def mole_to_weight(
+    molar_masses: Union[_MolarMasses, _Series], mole_ratios: _Labelled
+) -> _Labelled: ...
 @overload
 def mole_to_weight(molar_masses: _MolarMasses, mole_ratios: Sequence[float]) -> Conversion: ...
 @overload

@@ -19,6 +19,7 @@ import warnings
 import numpy as np
 
 from . import _core  # type: ignore[attr-defined]  # (the compiled core has no stub)
+from ._arguments import mole_to_weight, weight_to_mole
 from ._errors import ConversionWarning
 from ._results import conversion_of
 
@@ -187,7 +188,7 @@ def main(argv=None):
         say(f"{name}:{line}:{column}: {why}")
         return 2
     say(f"{name}: {words}")
-    convert = _core.mole_to_weight if options.from_moles else _core.weight_to_mole
+    convert = mole_to_weight if options.from_moles else weight_to_mole
     # The notes are said below, each with its mixture's name, not warned of.
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", ConversionWarning)

@@ -15,6 +15,8 @@ import typing
 
 import numpy as np
 
+from ._arguments import molar_masses_of, mole_to_weight, reads_as_number, weight_to_mole
+
 # The compiled core, which the type stub does not describe.
 _core = importlib.import_module("mixcal._core")
 
@@ -64,7 +66,7 @@ def _molar_mass_draws(molar_masses, molar_mass_uncertainty, centre, draws, rng):
     masses = np.empty((draws, len(items)))
     weights = {}  # one draw of each element's atomic weight, shared by every formula
     for i, item in enumerate(items):
-        if not (isinstance(item, str) and _core.is_formula(item)):
+        if not (isinstance(item, str) and not reads_as_number(item)):
             masses[:, i] = centre[i]
             continue
         column = np.zeros(draws)
@@ -82,7 +84,7 @@ def monte_carlo(molar_masses, amounts, amount_uncertainty, molar_mass_uncertaint
     if not isinstance(draws, (int, np.integer)) or isinstance(draws, bool) or draws < 2:
         raise ValueError(f"draws must be a whole number of at least 2, not {draws!r}")
     rng = np.random.default_rng(seed)
-    centre = _core.molar_masses(molar_masses)
+    centre = molar_masses_of(molar_masses)
     given = np.asarray(amounts, dtype=np.float64)
     if given.ndim != 1 or given.size != centre.size:
         raise ValueError(f"{'mole' if from_moles else 'weight'}_ratios must hold one number per "
@@ -93,7 +95,7 @@ def monte_carlo(molar_masses, amounts, amount_uncertainty, molar_mass_uncertaint
     q = a * m if from_moles else a / m
     x = q / q.sum(axis=1, keepdims=True)
     low, high = np.quantile(x, [0.025, 0.975], axis=0)
-    convert = _core.mole_to_weight if from_moles else _core.weight_to_mole
+    convert = mole_to_weight if from_moles else weight_to_mole
     exact = convert(molar_masses, amounts)  # (mole_ratio, weight_ratio, mean, notes)
     ratio = exact[1] if from_moles else exact[0]
     return MonteCarloRatios(ratio, x.mean(axis=0), x.std(axis=0, ddof=1), np.cov(x, rowvar=False).reshape(

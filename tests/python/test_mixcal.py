@@ -376,6 +376,9 @@ def test_the_stubs_classes_derive_as_the_modules_do():
     assert classes
     for node in classes:
         for base in node.bases:
+            if ast.unparse(base) == "Protocol":  # the stub's own description of what it takes
+                assert node.name.startswith("_") and not hasattr(mixcal, node.name), node.name
+                continue
             if ast.unparse(base) == "NamedTuple":  # a class statement's form, not a class
                 assert issubclass(getattr(mixcal, node.name), tuple) and hasattr(getattr(mixcal, node.name), "_fields")
                 continue
@@ -480,6 +483,14 @@ def test_the_reverse_conversion_and_the_mean_molar_mass():
     (lambda: mixcal.weight_to_mole(["H2O", "H\ud800"], [1, 1]), "molar_masses[1] holds a lone surrogate"),
     (lambda: mixcal.molar_mass("H2\x00O"), 'column 3: "\\x00" cannot stand in a formula'),
     (lambda: mixcal.molar_mass("H2\nO"), 'column 3: "\\x0a" cannot stand in a formula'),
+    # The argument's own quote escapes them too: a NUL once cut the message short there,
+    # and bytes that are no UTF-8 left it empty.
+    (lambda: mixcal.weight_to_mole(["H2\x00O", 18], [1, 1]),
+     'molar_masses[0], "H2\\u0000O": column 3: "\\x00" cannot stand in a formula'),
+    (lambda: mixcal.weight_to_mole([b"H2\xffO", 18], [1, 1]),
+     'molar_masses[0], "H2\\xffO": column 3: the formula is not valid UTF-8 text'),
+    (lambda: mixcal.molar_mass(["H2O", "H2\nO"]),
+     'formulas[1], "H2\\nO": column 3: "\\x0a" cannot stand in a formula'),
 ])
 def test_text_that_is_no_formula_is_a_value_error_that_shows_it_escaped(call, message):
     with pytest.raises(ValueError) as raised:
