@@ -20,7 +20,7 @@ set_source_files_properties(src/conversion/rounded_shares.cpp TARGET_DIRECTORY m
 target_link_libraries(mixcal PRIVATE mixcal_library)
 target_link_options(mixcal PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createMixcal -sENVIRONMENT=web,worker,node
-  "-sEXPORTED_FUNCTIONS=['_main','_mixcal_formula_mass','_mixcal_convert','_mixcal_convert_uncertainty','_mixcal_formula_covariance','_malloc','_free']"
+  "-sEXPORTED_FUNCTIONS=['_main','_mixcal_formula_mass','_mixcal_convert','_mixcal_convert_uncertainty','_mixcal_convert_monte_carlo','_mixcal_formula_covariance','_malloc','_free']"
   "-sEXPORTED_RUNTIME_METHODS=['FS','ccall','HEAPF64']")
 set_target_properties(mixcal PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
 

@@ -50,6 +50,7 @@ enum class Failure {
   too_large,          // n beyond the console's limit of 23,171 components
   storage_refused,    // the memory could not be obtained
   zero_pivot,         // the system for the mole ratios has no unique solution
+  invalid_input,      // a Monte Carlo evaluation's: an unreadable formula, too few draws
 };
 
 // Something a value of the result, or of the input, deserves to be known for. The
@@ -211,6 +212,49 @@ RatioUncertainty mole_to_weight_uncertainty(std::span<const double> molar_masses
                                             std::span<const double> moles,
                                             std::span<const double> molar_mass_covariance,
                                             std::span<const double> mole_covariance = {});
+
+// One component of a Monte Carlo evaluation. Its molar mass is a formula's, whose
+// atomic weights are drawn from the rectangular distributions their +- bound (one draw
+// of each element, shared by every formula that holds it; a nuclide's mass exact), or,
+// where `formula` is empty, `molar_mass` with a normal distribution of standard
+// uncertainty `molar_mass_uncertainty` (0: exact). Its amount (a weight or a mole ratio,
+// not normalised) is normal about `amount` with standard uncertainty
+// `amount_uncertainty` (0: exact).
+struct UncertainComponent {
+  std::string_view formula = {};
+  double molar_mass = 0;
+  double molar_mass_uncertainty = 0;
+  double amount = 0;
+  double amount_uncertainty = 0;
+};
+
+// Ratios with what a Monte Carlo evaluation (GUM Supplement 1, JCGM 101:2008) gives of
+// their distribution, for the cases where the first-order law is not enough (a ratio
+// within a few uncertainties of 0 or 1): `ratio` the correctly rounded ratios of the
+// values as given, the rest of the draws, each converted by the plain formula in double.
+struct MonteCarloRatios {
+  std::vector<double> ratio;
+  std::vector<double> mean;
+  std::vector<double> uncertainty;  // the draws' standard deviation
+  std::vector<double> covariance;   // n x n, row-major
+  std::vector<double> low;          // the probabilistically symmetric 95 % coverage
+  std::vector<double> high;         // interval: the draws' 2.5 % and 97.5 % quantiles
+  std::int64_t draws = 0;
+  Failure failure = Failure::none;
+  std::string message;  // what stopped it: empty when none
+  bool ok() const { return failure == Failure::none; }
+};
+
+// The mole ratios of one mixture by `draws` (2 or more) draws of a 64-bit Mersenne
+// Twister seeded with `seed`: the same seed, the same figures (on platforms whose sqrt
+// and log agree). Holds n x draws doubles while it runs.
+MonteCarloRatios weight_to_mole_monte_carlo(std::span<const UncertainComponent> components,
+                                            std::int64_t draws = 200000,
+                                            std::uint64_t seed = 1);
+// The weight ratios from mole ratios, likewise.
+MonteCarloRatios mole_to_weight_monte_carlo(std::span<const UncertainComponent> components,
+                                            std::int64_t draws = 200000,
+                                            std::uint64_t seed = 1);
 
 // The largest number of components accepted: the most whose storage passes the console
 // program's size check (its (n-1) x (n-1) matrices within 0x1FFFFFFF entries).

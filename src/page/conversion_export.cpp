@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -106,6 +107,56 @@ extern "C" EMSCRIPTEN_KEEPALIVE int mixcal_formula_covariance(const char* lines,
     for (std::size_t b = 0; b < where.size(); ++b) {
       out[where[a] * count + where[b]] = read.covariance[a * where.size() + b];
     }
+  }
+  return 0;
+}
+
+// The ratios' distribution by a Monte Carlo evaluation of `draws` draws seeded with
+// `seed`: n components, each a formula (a line of `lines`; an empty line for a molar
+// mass given as a number, with its standard uncertainty in molar_mass_uncertainty) and
+// an amount with its standard uncertainty (amount_uncertainty). Writes, n values each:
+// out[0..n) and out[n..2n) the mole ratios' 2.5 % and 97.5 % quantiles, out[2n..3n)
+// their standard deviation, and out[3n..6n) the same of the weight ratios. Returns the
+// library's Failure as a number, 0 when drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE int mixcal_convert_monte_carlo(
+    int from_moles, int n, const char* lines, const double* molar_masses,
+    const double* molar_mass_uncertainty, const double* amounts, const double* amount_uncertainty,
+    int draws, int seed, double* out) {
+  if (n < 1) return static_cast<int>(mixcal::Failure::no_components);
+  const auto count = static_cast<std::size_t>(n);
+  std::vector<mixcal::UncertainComponent> given(count);
+  std::vector<mixcal::UncertainComponent> normalised(count);
+  std::string_view rest(lines);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t end = rest.find('\n');
+    given[i].formula = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    given[i].molar_mass = molar_masses[i];
+    given[i].molar_mass_uncertainty = molar_mass_uncertainty[i];
+    given[i].amount = normalised[i].amount = amounts[i];
+    given[i].amount_uncertainty = normalised[i].amount_uncertainty = amount_uncertainty[i];
+    normalised[i].molar_mass = 1;
+  }
+  const auto drawn_count = static_cast<std::int64_t>(draws);
+  const auto drawn_seed = static_cast<std::uint64_t>(seed);
+  // The converted ratios carry both; the normalised amounts are the reverse conversion
+  // with every molar mass 1 and exact.
+  const mixcal::MonteCarloRatios converted =
+      from_moles != 0 ? mixcal::mole_to_weight_monte_carlo(given, drawn_count, drawn_seed)
+                      : mixcal::weight_to_mole_monte_carlo(given, drawn_count, drawn_seed);
+  if (!converted.ok()) return static_cast<int>(converted.failure);
+  const mixcal::MonteCarloRatios amounts_only =
+      mixcal::mole_to_weight_monte_carlo(normalised, drawn_count, drawn_seed);
+  if (!amounts_only.ok()) return static_cast<int>(amounts_only.failure);
+  const mixcal::MonteCarloRatios& mole = from_moles != 0 ? amounts_only : converted;
+  const mixcal::MonteCarloRatios& weight = from_moles != 0 ? converted : amounts_only;
+  for (std::size_t i = 0; i < count; ++i) {
+    out[i] = mole.low[i];
+    out[count + i] = mole.high[i];
+    out[2 * count + i] = mole.uncertainty[i];
+    out[3 * count + i] = weight.low[i];
+    out[4 * count + i] = weight.high[i];
+    out[5 * count + i] = weight.uncertainty[i];
   }
   return 0;
 }

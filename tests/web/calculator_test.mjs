@@ -299,6 +299,18 @@ for (const item of cases) {
   const expanded = (await results(page))[0].cells['mole-fraction-u'];
   check('expanded with k = 2', expanded.value === u.value &&
     expanded.text === significant(2 * u.value, 2) && (await textOf(page, 'calc-results')).includes('k = 2'), expanded.text);
+  // The library's Monte Carlo evaluation: its 95 % interval against this test's draws
+  // (1.96 standard deviations either side, the distribution being nearly normal here),
+  // about the value, to the result's digits; its standard deviation in data-value.
+  await page.selectOption('#calc-coverage', 'mc');
+  const drawnU = (await results(page))[0].cells['mole-fraction-u'];
+  const [low, high] = drawnU.text.split(' to ').map(Number);
+  const value = shown[0].cells['mole-fraction'].value;
+  check('a Monte Carlo interval about the value', low < value && value < high &&
+    Math.abs((high - low) / (2 * 1.96 * sd) - 1) < 0.05 && Math.abs(drawnU.value / sd - 1) < 0.03 &&
+    (await textOf(page, 'calc-results')).includes('95 % interval'), `${drawnU.text}, u ${drawnU.value}, sd ${sd}`);
+  check('the same draws for the same table', (await results(page))[0].cells['mole-fraction-u'].text === drawnU.text,
+    drawnU.text);
   // Exact weighings, so that only the molar masses count: first as formulas (correlated
   // through H and O), then typed with the same uncertainties, independent.
   await page.selectOption('#calc-coverage', '1');

@@ -38,8 +38,10 @@ const version = execFileSync(path.join(root, 'scripts/version'), { encoding: 'ut
 // its uncertainties (the library's propagation 22 KB as base64, the page's part 9 KB),
 // and 542 KB in the release's web zip with the names of 343 substances (each name and
 // formula, and the weight the list gives) and the natural isotopes' abundances that tell
-// H218O's count from its mass number: some 37 KB with the base64.
-const pageBudgetBytes = 560000;
+// H218O's count from its mass number: some 37 KB with the base64; then some 24 KB more
+// with the calculator's Monte Carlo evaluation (its draws and their statistics, 21 KB
+// as base64 in the module, the page's part 3 KB).
+const pageBudgetBytes = 580000;
 
 // A static server on the loopback address for the page's files; it counts the bytes
 // it serves.

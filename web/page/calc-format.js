@@ -110,7 +110,7 @@ export function readTable(text) {
   // Written before the uncertainties: without them.
   const uncertain = table.uncertain === undefined ? false : table.uncertain;
   const coverage = table.coverage === undefined ? 1 : table.coverage;
-  if (typeof uncertain !== 'boolean' || (coverage !== 1 && coverage !== 2)) {
+  if (typeof uncertain !== 'boolean' || (coverage !== 1 && coverage !== 2 && coverage !== 'mc')) {
     return { error: 'its uncertainties are not shown in a way this page offers' };
   }
   return { table: { basis: table.basis, digits: table.digits, uncertain, coverage, rows: table.rows } };

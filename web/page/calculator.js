@@ -8,7 +8,7 @@ import { looksLikeNumber, readAmount, readMolarMass } from './calc-numbers.js';
 import { basisOf, bases, csv, defaultDigits, digitChoices, fragmentOf, otherUnit, readFragment, readTable, share, significant, tableText, tsv } from './calc-format.js';
 import { isBlock, readBlock } from './calc-paste.js';
 import { drawChart } from './calc-chart.js';
-import { convert, convertUncertainty, formulaCovariance, formulaMass, libraryReady } from './library.js';
+import { convert, convertMonteCarlo, convertUncertainty, formulaCovariance, formulaMass, libraryReady } from './library.js';
 
 const tableBody = document.querySelector('#calc-table tbody');
 const basisField = document.getElementById('calc-basis');
@@ -26,7 +26,9 @@ let rows = [];             // [{substance, amount, uncertainty}] as typed
 let basis = 'g';
 let digits = defaultDigits;
 let uncertain = false;     // the amounts' +- column and the results' uncertainties shown
-let coverage = 1;          // the factor k the uncertainties are shown with
+let coverage = 1;          // the factor k the uncertainties are shown with, or 'mc': a
+                           // Monte Carlo evaluation's 95 % intervals
+const monteCarloDraws = 100000;
 const calculator = document.getElementById('calculator');
 const uncertainField = document.getElementById('calc-uncertain');
 const coverageField = document.getElementById('calc-coverage');
@@ -199,7 +201,15 @@ function answerFor(read, moles) {
       }
     });
     const given = included.map((at) => (read[at].uncertainty.value !== undefined ? read[at].uncertainty.value : 0));
-    const u = covariance === null ? { failure: -1 } : convertUncertainty(moles, molarMasses, amounts, covariance, given);
+    let u;
+    if (coverage === 'mc') {
+      // The same draws for the same table: the figures change only as the table does.
+      const typed = included.map((at) => (read[at].number && read[at].number.uncertainty) || 0);
+      u = convertMonteCarlo(moles, included.map((at) => read[at].formula || ''), molarMasses, typed,
+        amounts, given, monteCarloDraws, 1);
+    } else {
+      u = covariance === null ? { failure: -1 } : convertUncertainty(moles, molarMasses, amounts, covariance, given);
+    }
     if (u.failure === undefined) Object.assign(answer, u);
   }
   return answer;
@@ -368,22 +378,29 @@ function drawResult() {
     // Uncertainties to two significant digits, times the coverage factor; the standard
     // uncertainty itself in data-value and in the copy.
     const withU = answer.moleU !== undefined;
-    const uCell = (u, quantity) => ({ value: u, text: significant(u * coverage, 2), quantity });
+    const drawn = answer.moleLow !== undefined;
+    // A Monte Carlo evaluation's cell is its 95 % interval, to the result's digits; the
+    // draws' standard deviation is its data-value.
+    const uCell = (u, quantity, low, high) => ({ value: u, quantity,
+      text: drawn ? `${significant(low, d)} to ${significant(high, d)}` : significant(u * coverage, 2) });
     answer.included.forEach((at, k) => {
       const name = request.rows[at].substance.trim();
       bodyRows.push({ name, cells: [
         { value: molarMasses[k], text: significant(molarMasses[k], d), quantity: 'molar-mass' },
         { value: answer.mole[k], text: significant(answer.mole[k], d), quantity: 'mole-fraction' },
-        ...(withU ? [uCell(answer.moleU[k], 'mole-fraction-u')] : []),
+        ...(withU ? [uCell(answer.moleU[k], 'mole-fraction-u', drawn && answer.moleLow[k], drawn && answer.moleHigh[k])] : []),
         { value: answer.mole[k], text: share(answer.mole[k], d), quantity: 'mole-percent' },
         { value: answer.mass[k], text: significant(answer.mass[k], d), quantity: 'mass-fraction' },
-        ...(withU ? [uCell(answer.massU[k], 'mass-fraction-u')] : []),
+        ...(withU ? [uCell(answer.massU[k], 'mass-fraction-u', drawn && answer.massLow[k], drawn && answer.massHigh[k])] : []),
         { value: answer.mass[k], text: share(answer.mass[k], d), quantity: 'mass-percent' },
         ...(others ? [{ value: others[k], text: significant(others[k], d), quantity: 'other' }] : []),
       ] });
+      const interval = (low, high) => (drawn ? [String(low[k]), String(high[k])] : []);
       records.push([name, String(molarMasses[k]), String(givenAmounts[k]),
         String(answer.mole[k]), ...(withU ? [String(answer.moleU[k])] : []),
+        ...interval(answer.moleLow, answer.moleHigh),
         String(answer.mass[k]), ...(withU ? [String(answer.massU[k])] : []),
+        ...interval(answer.massLow, answer.massHigh),
         ...(others ? [String(others[k])] : [])]);
     });
     const sum = others ? total(others) : 0;
@@ -401,8 +418,10 @@ function drawResult() {
     statusText = `${answer.included.length} component${answer.included.length === 1 ? '' : 's'}; ` +
       `amounts given: ${withUnit(significant(given, d), chosen.unit)} in all; mean molar mass ` +
       `${significant(answer.mean, d)} g/mol.`;
+    const quantiles = (of) => (drawn ? [`${of} 2.5 %`, `${of} 97.5 %`] : []);
     last.records = [['Substance', 'Molar mass (g/mol)', chosen.column, 'Mole fraction',
-      ...(withU ? ['u(mole fraction)'] : []), 'Mass fraction', ...(withU ? ['u(mass fraction)'] : []),
+      ...(withU ? ['u(mole fraction)'] : []), ...quantiles('mole fraction'), 'Mass fraction',
+      ...(withU ? ['u(mass fraction)'] : []), ...quantiles('mass fraction'),
       ...(others ? [otherHeader.textContent] : [])], ...records];
   }
   fillRows(resultsBody, bodyRows);
@@ -411,7 +430,7 @@ function drawResult() {
   drawChart(records.length === 0 ? [] : answer.included.map((at, k) => ({
     name: request.rows[at].substance.trim(), mole: answer.mole[k], mass: answer.mass[k] })));
   for (const head of resultsHead.querySelectorAll('.calc-u-head')) {
-    setText(head, coverage === 1 ? '\u00b1 u (k = 1)' : '\u00b1 U (k = 2)');
+    setText(head, coverage === 'mc' ? '95 % interval' : coverage === 1 ? '\u00b1 u (k = 1)' : '\u00b1 U (k = 2)');
   }
   shareLink.href = fragmentOf(tableNow());
 }
@@ -544,7 +563,10 @@ export function setUpCalculator() {
     showUncertain();
     changed();
   });
-  coverageField.addEventListener('change', () => { coverage = Number(coverageField.value); changed(); });
+  coverageField.addEventListener('change', () => {
+    coverage = coverageField.value === 'mc' ? 'mc' : Number(coverageField.value);
+    changed();
+  });
   digitsField.addEventListener('change', () => { digits = Number(digitsField.value); changed(); });
   document.getElementById('calc-copy').addEventListener('click', copyTable);
   document.getElementById('calc-csv').addEventListener('click', downloadCsv);

@@ -93,6 +93,36 @@ export function convertUncertainty(fromMoles, molarMasses, amounts, molarMassCov
   }
 }
 
+// The ratios' 95 % intervals and standard deviations by a Monte Carlo evaluation of
+// `draws` draws (the same `seed`, the same figures): {moleLow, moleHigh, moleU, massLow,
+// massHigh, massU}, or {failure}. Each component is a formula (an empty one for a molar
+// mass typed as a number, with its standard uncertainty in molarMassUncertainty) and an
+// amount with its standard uncertainty (0: exact).
+export function convertMonteCarlo(fromMoles, formulas, molarMasses, molarMassUncertainty, amounts,
+  amountUncertainty, draws, seed) {
+  const n = amounts.length;
+  const base = instance._malloc(8 * (4 * n + 6 * n));
+  if (base === 0) return { failure: -1 };
+  try {
+    const at = base / 8;
+    instance.HEAPF64.set(molarMasses, at);
+    instance.HEAPF64.set(molarMassUncertainty, at + n);
+    instance.HEAPF64.set(amounts, at + 2 * n);
+    instance.HEAPF64.set(amountUncertainty, at + 3 * n);
+    const out = at + 4 * n;
+    const failure = instance.ccall('mixcal_convert_monte_carlo', 'number',
+      ['number', 'number', 'string', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
+      [fromMoles ? 1 : 0, n, formulas.join('\n'), base, base + 8 * n, base + 16 * n, base + 24 * n,
+        draws, seed, 8 * out]);
+    if (failure !== 0) return { failure };
+    const part = (k) => Array.from(instance.HEAPF64.subarray(out + k * n, out + (k + 1) * n));
+    return { moleLow: part(0), moleHigh: part(1), moleU: part(2), massLow: part(3), massHigh: part(4),
+      massU: part(5) };
+  } finally {
+    instance._free(base);
+  }
+}
+
 // The covariance (n x n, row-major) of the molar masses of n formulas, by the library
 // (the elements they share); an empty formula, for a molar mass typed as a number, has
 // none. The formulas go in as one text, a line each (no formula holds a line end).
