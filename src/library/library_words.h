@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "conversion/singular_system.h"
 #include "conversion/value_faults.h"
@@ -45,6 +46,15 @@ Note worded(const RowNote& note, GivenRatio given);
 std::string failure_words(Failure failure, std::int32_t step,
                           std::span<const std::int32_t> singular_components,
                           MolarMassSpan span);
+
+// A result that stopped: `failure`, its words, and nothing else.
+template <typename Result>
+Result stopped(Failure failure, std::string message) {
+  Result result;
+  result.failure = failure;
+  result.message = std::move(message);
+  return result;
+}
 
 // Why `count` components cannot be converted (none, or more than max_components), with
 // `message` set; Failure::none when they can.

@@ -9,23 +9,17 @@
 #include <vector>
 
 #include "conversion/monte_carlo_draws.h"
+#include "library/library_words.h"
 #include "mixcal/mixcal.h"
 
 namespace mixcal {
 
 namespace {
 
-MonteCarloRatios refused(Failure failure, std::string message) {
-  MonteCarloRatios result;
-  result.failure = failure;
-  result.message = std::move(message);
-  return result;
-}
-
 MonteCarloRatios monte_carlo(std::span<const UncertainComponent> components, std::int64_t draws,
                              std::uint64_t seed, bool from_moles) {
   if (draws < 2) {
-    return refused(Failure::invalid_input,
+    return stopped<MonteCarloRatios>(Failure::invalid_input,
                    "a Monte Carlo evaluation takes at least 2 draws, not " + std::to_string(draws));
   }
   MonteCarloModel model;
@@ -43,7 +37,7 @@ MonteCarloRatios monte_carlo(std::span<const UncertainComponent> components, std
     if (!given.formula.empty()) {
       const FormulaMass mass = molar_mass(given.formula);
       if (!mass.ok()) {
-        return refused(Failure::invalid_input,
+        return stopped<MonteCarloRatios>(Failure::invalid_input,
                        "component " + std::to_string(i + 1) + ": " + mass.error);
       }
       drawn.molar_mass = mass.molar_mass;
@@ -67,7 +61,7 @@ MonteCarloRatios monte_carlo(std::span<const UncertainComponent> components, std
   const Conversion exact =
       from_moles ? mole_to_weight(molar_masses, amounts) : weight_to_mole(molar_masses, amounts);
   if (!exact.ok()) {
-    return refused(exact.failure, exact.message);
+    return stopped<MonteCarloRatios>(exact.failure, exact.message);
   }
   DrawnRatios drawn = draw_ratios(model, draws, seed);
   MonteCarloRatios result;

@@ -28,13 +28,6 @@ namespace mixcal {
 
 namespace {
 
-Conversion stopped(Failure failure, std::string message) {
-  Conversion result;
-  result.failure = failure;
-  result.message = std::move(message);
-  return result;
-}
-
 // What the input's values deserve to be known for, as the console warns while reading.
 void note_input_values(const ConversionWorkspace& workspace, std::vector<RowNote>& notes) {
   for (std::int32_t i = 1; i <= workspace.molar_weight_array.size; ++i) {
@@ -235,14 +228,14 @@ bool convert_rounded(std::span<const double> molar_masses, std::span<const doubl
 Conversion weight_to_mole(std::span<const double> molar_masses,
                           std::span<const double> weight_ratios, Method method) {
   if (molar_masses.size() != weight_ratios.size()) {
-    return stopped(Failure::different_lengths,
+    return stopped<Conversion>(Failure::different_lengths,
                    "there are " + counted(molar_masses.size(), "molar mass", "molar masses") +
                        " and " + counted(weight_ratios.size(), "weight ratio", "weight ratios"));
   }
   std::string message;
   if (const Failure failure = count_refused(molar_masses.size(), message);
       failure != Failure::none) {
-    return stopped(failure, std::move(message));
+    return stopped<Conversion>(failure, std::move(message));
   }
   Conversion result;
   if (method == Method::correctly_rounded && convert_rounded(molar_masses, weight_ratios, result)) {
@@ -251,7 +244,7 @@ Conversion weight_to_mole(std::span<const double> molar_masses,
   ConversionWorkspace workspace;
   if (const Failure failure = obtain_for(molar_masses.size(), workspace);
       failure != Failure::none) {
-    return stopped(failure, failure_words(failure, 0, {}, {}));
+    return stopped<Conversion>(failure, failure_words(failure, 0, {}, {}));
   }
   convert_mixture(workspace, molar_masses, weight_ratios, result);
   return result;
