@@ -24,7 +24,7 @@ import sys
 from typing import NamedTuple
 
 try:
-    import numpy as _numpy  # noqa: F401  (the compiled core needs it)
+    import numpy as _numpy  # (the compiled core needs it)
 except ImportError as missing:
     raise ImportError(
         f"mixcal needs NumPy, which this Python ({sys.executable}, {sys.version.split()[0]}) "
@@ -182,8 +182,10 @@ solution, TooManyComponentsError (a ValueError and a MemoryError) when n exceeds
 MAX_COMPONENTS, and MemoryError when the storage is refused.
 
 Molar masses may be given as formulas: weight_to_mole(["N2", "O2", "Ar"], ...).
-Text that reads as a number by the console's rules ("31.998") is that number;
-other text is a formula ("NaN" is sodium and nitrogen; "nan" is refused).""" + _LABELLED.format(what="weights", result="mole ratios")
+Text that reads as a number by the console's rules ("31.998") is that number, and
+one typed with its uncertainty ("18.015(2)", "18.015 ± 0.002") that number too (the
+uncertainty functions take its uncertainty); other text is a formula ("NaN" is sodium
+and nitrogen; "nan" is refused).""" + _LABELLED.format(what="weights", result="mole ratios")
 mole_to_weight.__doc__ = """mole_to_weight(molar_masses, mole_ratios) -> Conversion | BatchConversion
 
 Converts the mole ratios of n components with the given molar masses (numbers or
@@ -206,9 +208,13 @@ class RatioUncertainty(NamedTuple):
 
 def _with_uncertainty(molar_masses, amounts, amount_uncertainty, molar_mass_uncertainty, from_moles):
     n = len(amounts)
+    typed = _arguments.typed_unless_given(molar_masses, molar_mass_uncertainty)
     masses_covariance = _covariance_of(molar_mass_uncertainty, n, "molar_mass_uncertainty")
     if masses_covariance is None:
         masses_covariance = molar_mass_covariance(molar_masses)
+        if typed is not None:
+            # A molar mass typed with its uncertainty is independent of the others.
+            masses_covariance = masses_covariance + _numpy.diag(typed * typed)
     name = "mole_uncertainty" if from_moles else "weight_uncertainty"
     ratio, u, covariance = _arguments.propagate(molar_masses, amounts, masses_covariance,
                                                 _covariance_of(amount_uncertainty, n, name),
@@ -223,9 +229,11 @@ def weight_to_mole_uncertainty(molar_masses, weight_ratios, *, weight_uncertaint
     of the molar masses and of the weights.
 
     Molar masses given as formulas carry the standard atomic weights' uncertainties
-    and their correlations (molar_mass_covariance); numbers carry none unless
-    `molar_mass_uncertainty` gives them (n standard uncertainties, independent, or an
-    n x n covariance, which then stands for all). `weight_uncertainty` likewise for the
+    and their correlations (molar_mass_covariance); numbers carry none unless typed
+    with one as text ("18.015(2)", "18.015 ± 0.002", "+-", "+/-": a standard
+    uncertainty, independent of the others) or `molar_mass_uncertainty` gives them (n
+    standard uncertainties, independent, or an n x n covariance, which then stands for
+    all; not both ways at once). `weight_uncertainty` likewise for the
     weights as given (not normalised); None takes them as exact. `ratio` is
     weight_to_mole's correctly rounded mole_ratio; the uncertainties are computed in
     double. The first-order law does not hold for a ratio within a few uncertainties of

@@ -4,6 +4,7 @@ must be. A float64 array in C order goes to the core as it is, without a copy.""
 
 import collections.abc
 import json
+import re
 
 import numpy as np
 
@@ -110,10 +111,69 @@ def molar_mass_items(values):
     return items
 
 
-def reads_as_number(text):
-    """Whether the conversions read a molar mass given as this text as a number (by the
-    console's grammar: "31.998", as a CSV file gives it) rather than a formula."""
-    return _core.read_molar_mass(formula_text(text, ""))[0] in ("number", "out_of_range")
+# A molar mass typed with its standard uncertainty: "18.015(2)" (the digits in brackets
+# those of the last places), or "18.015 ± 0.002" (also "+-", "+/-").
+_NUMBER = r"[+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eEdD][+-]?[0-9]+)?"
+_CONCISE = re.compile(rf"\s*({_NUMBER})\s*\(([0-9]+)\)\s*")
+_PLUS_MINUS = re.compile(rf"\s*({_NUMBER})\s*(?:\u00b1|\+-|\+/-)\s*({_NUMBER})\s*")
+
+
+def _typed_number(text, which):
+    verdict, value, error = _core.read_molar_mass(text)
+    if verdict != "number":
+        raise ValueError(f"{which}: {error}")
+    return value
+
+
+def typed_uncertainty(item, which):
+    """(value, standard uncertainty) of a molar mass typed with its uncertainty, or None
+    for any other item."""
+    if not isinstance(item, str):
+        return None
+    short = _CONCISE.fullmatch(item)
+    if short:
+        if re.search("[eEdD]", short[1]):
+            raise ValueError(f"{which}, {quoted(item)}: write the uncertainty of a number with an "
+                             "exponent after \u00b1")
+        decimals = len(short[1].partition(".")[2])
+        return _typed_number(short[1], which), float(f"{short[2]}e-{decimals}")
+    long = _PLUS_MINUS.fullmatch(item)
+    if long:
+        u = _typed_number(long[2], which)
+        if u < 0:
+            raise ValueError(f"{which}, {quoted(item)}: an uncertainty cannot be negative")
+        return _typed_number(long[1], which), u
+    return None
+
+
+def typed_uncertainties(values):
+    """The standard uncertainties that molar masses typed with one carry (0 for the others),
+    or None where none does."""
+    items = molar_mass_items(values)
+    if items is None:
+        return None
+    typed = [typed_uncertainty(item, f"molar_masses[{i}]") for i, item in enumerate(items)]
+    if all(t is None for t in typed):
+        return None
+    return np.array([0.0 if t is None else t[1] for t in typed])
+
+
+def typed_unless_given(molar_masses, molar_mass_uncertainty):
+    """typed_uncertainties of the molar masses, refused where `molar_mass_uncertainty`
+    gives their uncertainties too."""
+    typed = typed_uncertainties(molar_masses)
+    if typed is not None and molar_mass_uncertainty is not None:
+        raise ValueError("molar masses typed with their uncertainty, and molar_mass_uncertainty "
+                         "too: give the uncertainties one way")
+    return typed
+
+
+def is_formula(item):
+    """Whether the conversions read a molar mass given as this item as a formula: text that
+    is neither a number by the console's grammar ("31.998", as a CSV file gives it) nor
+    one typed with its uncertainty."""
+    return (_is_text(item) and typed_uncertainty(item, "") is None and
+            _core.read_molar_mass(formula_text(item, ""))[0] in ("formula", "unreadable"))
 
 
 def molar_masses_of(values):
@@ -130,6 +190,10 @@ def molar_masses_of(values):
                 masses[i] = float(item)
             except (TypeError, ValueError, OverflowError):
                 raise ValueError(f"{which} is neither a number nor a formula") from None
+            continue
+        typed = typed_uncertainty(item, which)
+        if typed is not None:
+            masses[i] = typed[0]
             continue
         verdict, value, error = _core.read_molar_mass(formula_text(item, which))
         if verdict == "out_of_range":
@@ -169,7 +233,7 @@ def formula_covariance(values):
         return np.zeros((n, n))
     where = []
     for i, item in enumerate(items):
-        if _is_text(item) and not reads_as_number(item):
+        if is_formula(item):
             formula_mass(item, f"molar_masses[{i}]")
             where.append(i)
     covariance = np.zeros((len(items), len(items)))

@@ -15,7 +15,7 @@ import typing
 
 import numpy as np
 
-from ._arguments import molar_masses_of, mole_to_weight, reads_as_number, weight_to_mole
+from ._arguments import is_formula, molar_masses_of, mole_to_weight, typed_unless_given, weight_to_mole
 
 # The compiled core, which the type stub does not describe.
 _core = importlib.import_module("mixcal._core")
@@ -60,14 +60,17 @@ def _normal_draws(centre, uncertainty, draws, rng, name):
 
 
 def _molar_mass_draws(molar_masses, molar_mass_uncertainty, centre, draws, rng):
+    typed = typed_unless_given(molar_masses, molar_mass_uncertainty)
     if molar_mass_uncertainty is not None:
         return _normal_draws(centre, molar_mass_uncertainty, draws, rng, "molar_mass_uncertainty")
     items = list(molar_masses.tolist() if isinstance(molar_masses, np.ndarray) else molar_masses)
     masses = np.empty((draws, len(items)))
     weights = {}  # one draw of each element's atomic weight, shared by every formula
     for i, item in enumerate(items):
-        if not (isinstance(item, str) and not reads_as_number(item)):
-            masses[:, i] = centre[i]
+        if not is_formula(item):
+            # A number, exact, or normal about its value where typed with its uncertainty.
+            masses[:, i] = centre[i] if typed is None or typed[i] == 0 else (
+                centre[i] + typed[i] * rng.standard_normal(draws))
             continue
         column = np.zeros(draws)
         for symbol, count, weight, half_width in _core.elements_of(item):

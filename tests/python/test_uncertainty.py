@@ -130,3 +130,36 @@ def test_monte_carlo_draws_are_the_seeds():
         mixcal.weight_to_mole_monte_carlo(["N2", "O2"], [0.8, 0.2], draws=1)
     with pytest.raises(ValueError, match="weight_uncertainty must hold 2"):
         mixcal.weight_to_mole_monte_carlo(["N2", "O2"], [0.8, 0.2], weight_uncertainty=[1, 2, 3])
+
+
+@pytest.mark.parametrize("typed, value, u", [
+    ("18.015(2)", 18.015, 0.002),
+    ("46.0690(35)", 46.069, 0.0035),
+    ("18.015 \u00b1 0.002", 18.015, 0.002),
+    ("18.015+-0.002", 18.015, 0.002),
+    (" 18.015 +/- 2e-3 ", 18.015, 0.002),
+])
+def test_a_molar_mass_typed_with_its_uncertainty(typed, value, u):
+    # The value where only the value counts; the uncertainty, independent of the other
+    # molar masses, in the first-order law and the Monte Carlo evaluation.
+    assert mixcal.weight_to_mole([typed, "C2H5OH"], [1, 1]).mole_ratio.tolist() == \
+        mixcal.weight_to_mole([value, "C2H5OH"], [1, 1]).mole_ratio.tolist()
+    given = mixcal.weight_to_mole_uncertainty([typed, "C2H5OH"], [1, 1])
+    covariance = mixcal.molar_mass_covariance(["H2O", "C2H5OH"])
+    covariance[0] = [u * u, 0]
+    covariance[1, 0] = 0
+    want = mixcal.weight_to_mole_uncertainty([value, mixcal.molar_mass("C2H5OH")], [1, 1],
+                                             molar_mass_uncertainty=covariance)
+    assert given.uncertainty == pytest.approx(want.uncertainty, rel=1e-12)
+    drawn = mixcal.weight_to_mole_monte_carlo([typed, "C2H5OH"], [1, 1], draws=200_000, seed=4)
+    assert drawn.uncertainty == pytest.approx(want.uncertainty, rel=0.02)
+
+
+@pytest.mark.parametrize("molar_masses, options, words", [
+    (["18.015(2)", 46], {"molar_mass_uncertainty": [0.1, 0.1]}, "give the uncertainties one way"),
+    (["1.8015e1(2)", 46], {}, "write the uncertainty of a number with an exponent after \u00b1"),
+    (["18.015 \u00b1 -0.002", 46], {}, "an uncertainty cannot be negative"),
+])
+def test_a_typed_uncertainty_that_cannot_be_taken_is_refused(molar_masses, options, words):
+    with pytest.raises(ValueError, match=words):
+        mixcal.weight_to_mole_uncertainty(molar_masses, [1, 1], **options)
