@@ -27,7 +27,16 @@
 #include <string_view>
 #include <vector>
 
+// The version of this header; library_version() gives the compiled library's, which a
+// program built against another header can check it against.
+#define MIXCAL_VERSION_MAJOR 1
+#define MIXCAL_VERSION_MINOR 0
+#define MIXCAL_VERSION_PATCH 0
+
 namespace mixcal {
+
+// The library's version as it was compiled, "major.minor.patch".
+std::string_view library_version();
 
 // How weight ratios are converted.
 enum class Method {
