@@ -329,6 +329,18 @@ def test_arrays_are_read_in_place_and_results_made_once():
     assert single.mole_ratio is single.mole_ratio and single.weight_ratio is single.weight_ratio
 
 
+def test_the_core_reads_any_float64_array_in_the_order_of_its_rows():
+    # The package hands the core arrays in C order; the core takes any float64 array all
+    # the same, its rows as they stand, whatever its layout in memory.
+    from mixcal import _core  # type: ignore[attr-defined]
+    masses = np.array([28.0134, 31.9988, 39.948])
+    weights = np.random.default_rng(9).uniform(0, 1, (50, 3))
+    in_c = _core.weight_to_mole(masses, weights, method="correctly_rounded")
+    for given in (np.asfortranarray(weights), weights[:, ::-1][:, ::-1], weights.T.copy().T):
+        got = _core.weight_to_mole(masses, given, method="correctly_rounded")
+        assert got[0].tolist() == in_c[0].tolist()
+
+
 def test_without_numpy_the_import_says_so(tmp_path):
     import subprocess
     import sys
