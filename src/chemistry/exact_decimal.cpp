@@ -103,11 +103,11 @@ std::string decimal_text(ExactDecimal value) {
     return digits;
   }
   const auto scale = static_cast<std::size_t>(value.scale);
-  if (digits.size() <= scale) {
-    digits.insert(0, scale - digits.size() + 1, '0');
-  }
-  digits.insert(digits.size() - scale, ".");
-  return digits;
+  // Built front to back (GCC 12 warns, wrongly, of overlapping copies in an insert).
+  std::string text(digits.size() <= scale ? scale - digits.size() + 1 : 0, '0');
+  text += digits;
+  const std::size_t point = text.size() - scale;
+  return text.substr(0, point) + "." + text.substr(point);
 }
 
 }  // namespace mixcal

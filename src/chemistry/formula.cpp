@@ -253,11 +253,19 @@ struct Atom {
   ExactDecimal mass{};
 };
 
+// "[13": a nuclide's opening bracket and mass number, appended piece by piece (GCC 12
+// warns, wrongly, of overlapping copies in "[" + std::to_string(...)).
+std::string bracket_and_mass_number(std::int32_t mass_number) {
+  std::string text(1, '[');
+  text += std::to_string(mass_number);
+  return text;
+}
+
 std::string atom_text(const Element* element, std::int32_t mass_number) {
   if (mass_number == 0) {
     return std::string(element->symbol);
   }
-  return "[" + std::to_string(mass_number) + std::string(element->symbol) + "]";
+  return bracket_and_mass_number(mass_number) + std::string(element->symbol) + "]";
 }
 
 const char* const how_to_write_a_nuclide =
@@ -284,7 +292,7 @@ Read<Atom> nuclide_named(const std::string& text, std::int32_t mass_number, std:
   const Element* found = std::get<const Element*>(element);
   const std::optional<Nuclide> nuclide = nuclide_of(found->number, mass_number);
   if (!nuclide) {
-    return ReadError{column, quoted("[" + std::to_string(mass_number) + text + "]") +
+    return ReadError{column, quoted(bracket_and_mass_number(mass_number) + text + "]") +
                                  " is not a nuclide whose mass the Atomic Mass Evaluation 2020 "
                                  "gives as measured: give its molar mass as a number"};
   }
@@ -351,7 +359,7 @@ Read<Atom> nuclide(Cursor& in) {
   const std::string text = symbol_letters(in);
   if (bracketed) {
     if (in.peek() != ']') {
-      return ReadError{first.column, quoted("[" + std::to_string(mass_number) + text) +
+      return ReadError{first.column, quoted(bracket_and_mass_number(mass_number) + text) +
                                          " is not closed: " + how_to_write_a_nuclide};
     }
     ++in.at;

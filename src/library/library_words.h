@@ -49,7 +49,7 @@ std::string failure_words(Failure failure, std::int32_t step,
 
 // A result that stopped: `failure`, its words, and nothing else.
 template <typename Result>
-Result stopped(Failure failure, std::string message) {
+Result stopped(Failure failure, std::string&& message) {
   Result result;
   result.failure = failure;
   result.message = std::move(message);

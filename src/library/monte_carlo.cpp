@@ -61,7 +61,7 @@ MonteCarloRatios monte_carlo(std::span<const UncertainComponent> components, std
   const Conversion exact =
       from_moles ? mole_to_weight(molar_masses, amounts) : weight_to_mole(molar_masses, amounts);
   if (!exact.ok()) {
-    return stopped<MonteCarloRatios>(exact.failure, exact.message);
+    return stopped<MonteCarloRatios>(exact.failure, std::string(exact.message));
   }
   DrawnRatios drawn = draw_ratios(model, draws, seed);
   MonteCarloRatios result;
