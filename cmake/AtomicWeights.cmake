@@ -88,28 +88,53 @@ inline constexpr ExactDecimal molar_mass_constant{@constant_mantissa@U, @constan
 endfunction()
 
 # The nuclides' measured atomic masses, from data/nuclide_masses.txt, each as an exact
-# decimal in u (mantissa and scale) for the formula reader's isotopes.
-function(mixcal_generate_nuclide_masses output)
+# decimal in u (mantissa and scale) for the formula reader's isotopes, and in a second
+# file their standard uncertainties in units of 10^-12 u (every one the table gives is a
+# whole number of them).
+function(mixcal_generate_nuclide_masses output uncertainty_output)
   set(source ${PROJECT_SOURCE_DIR}/data/nuclide_masses.txt)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(STRINGS ${source} lines REGEX "^[0-9]")
   set(entries "")
+  set(uncertainties "")
   foreach(line IN LISTS lines)
-    if(NOT line MATCHES "^([0-9]+) ([0-9]+) ([A-Z][a-z]?) ([0-9]+)\\.([0-9]+)$")
+    if(NOT line MATCHES
+       "^([0-9]+) ([0-9]+) ([A-Z][a-z]?) ([0-9]+)\\.([0-9]+) ([0-9]+)\\.([0-9]*)$")
       message(FATAL_ERROR "data/nuclide_masses.txt: cannot read \"${line}\"")
     endif()
     set(number ${CMAKE_MATCH_1})
     set(mass_number ${CMAKE_MATCH_2})
     set(symbol ${CMAKE_MATCH_3})
+    set(whole ${CMAKE_MATCH_6})
+    set(fraction ${CMAKE_MATCH_7})
     set(digits "${CMAKE_MATCH_4}${CMAKE_MATCH_5}")
     string(LENGTH "${CMAKE_MATCH_5}" places)
     math(EXPR scale "${places} + 6")
     string(REGEX REPLACE "^0+([0-9])" "\\1" mantissa "${digits}")
     string(APPEND entries "    {${number}, ${mass_number}, ${mantissa}U, ${scale}},  // ${symbol}\n")
+    # The uncertainty in micro-u to six places: its digits in units of 10^-12 u.
+    string(LENGTH "${fraction}" fraction_places)
+    if(fraction_places GREATER 6)
+      message(FATAL_ERROR "data/nuclide_masses.txt: more than six places in \"${line}\"")
+    endif()
+    while(fraction_places LESS 6)
+      string(APPEND fraction "0")
+      math(EXPR fraction_places "${fraction_places} + 1")
+    endwhile()
+    # Without its leading zeros (a REGEX REPLACE of "^0+" would go on matching after
+    # its first match, inside the number).
+    string(REGEX MATCH "[1-9][0-9]*$" units "${whole}${fraction}")
+    if(units STREQUAL "")
+      set(units 0)
+    endif()
+    string(APPEND uncertainties "    ${units}U,  // ${symbol}-${mass_number}\n")
   endforeach()
   file(CONFIGURE OUTPUT ${output} CONTENT
 "// Generated from data/nuclide_masses.txt by cmake/AtomicWeights.cmake.
 @entries@" @ONLY)
+  file(CONFIGURE OUTPUT ${uncertainty_output} CONTENT
+"// Generated from data/nuclide_masses.txt by cmake/AtomicWeights.cmake.
+@uncertainties@" @ONLY)
 endfunction()
 
 # The natural isotopes, from data/isotopic_abundances.txt: atomic number, mass number and

@@ -369,17 +369,21 @@ PYBIND11_MODULE(_core, module) {
         const mixcal::FormulaMass mass = read_formula_or_raise(formula);
         py::list elements;
         for (const mixcal::ElementShare& share : mass.composition) {
-          // The table's +- back from its standard uncertainty, +- / sqrt(3).
-          elements.append(py::make_tuple(share.symbol, share.count,
-                                         share.mass_fraction * mass.molar_mass / share.count,
-                                         share.weight_uncertainty * std::sqrt(3.0)));
+          // An element's table +- back from its standard uncertainty, +- / sqrt(3); a
+          // nuclide ("[13C]") its measured mass's standard uncertainty, for normal draws.
+          const bool nuclide = share.symbol.front() == '[';
+          elements.append(py::make_tuple(
+              share.symbol, share.count, share.mass_fraction * mass.molar_mass / share.count,
+              nuclide ? 0.0 : share.weight_uncertainty * std::sqrt(3.0),
+              nuclide ? share.weight_uncertainty : 0.0));
         }
         return elements;
       },
       py::arg("formula"),
-      "elements_of(formula) -> list[tuple[str, float, float, float]]\n\n"
+      "elements_of(formula) -> list[tuple[str, float, float, float, float]]\n\n"
       "For the Monte Carlo evaluation: each element's (symbol, count, weight of one atom,\n"
-      "half-width of its rectangular distribution), the last 0 for a nuclide.");
+      "half-width of its rectangular distribution, standard deviation of its normal one),\n"
+      "the one a nuclide's, the other an element's, 0.");
 
   module.def(
       "read_molar_mass",

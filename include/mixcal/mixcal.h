@@ -138,8 +138,8 @@ struct ElementShare {
   double count = 0;          // atoms per formula unit (the double nearest the count)
   double mass_fraction = 0;  // of the formula's molar mass
   // The standard uncertainty of one atom's weight (g/mol): the table's +- read as the
-  // half-width of a rectangular distribution, +- / sqrt(3); 0 for a nuclide (its
-  // measured mass's uncertainty, micrograms a mole, is not in the table).
+  // half-width of a rectangular distribution, +- / sqrt(3); for a nuclide ("[13C]") its
+  // measured mass's standard uncertainty from the Atomic Mass Evaluation 2020.
   double weight_uncertainty = 0;
 };
 
@@ -224,7 +224,8 @@ RatioUncertainty mole_to_weight_uncertainty(std::span<const double> molar_masses
 
 // One component of a Monte Carlo evaluation. Its molar mass is a formula's, whose
 // atomic weights are drawn from the rectangular distributions their +- bound (one draw
-// of each element, shared by every formula that holds it; a nuclide's mass exact), or,
+// of each element, shared by every formula that holds it; a nuclide's mass from a normal
+// distribution of its standard uncertainty), or,
 // where `formula` is empty, `molar_mass` with a normal distribution of standard
 // uncertainty `molar_mass_uncertainty` (0: exact). Its amount (a weight or a mole ratio,
 // not normalised) is normal about `amount` with standard uncertainty

@@ -109,7 +109,8 @@ def molar_mass_uncertainty(formula):
 The standard uncertainty (g/mol) of the formula's molar mass from the standard
 atomic weights' (each +- of CIAAW's abridged table read as the half-width of a
 rectangular distribution, +- / sqrt(3)), the counts exact: sqrt(sum (n u)^2). A
-nuclide's measured mass ("D", "[13C]") counts as exact."""
+nuclide's measured mass ("D", "[13C]") carries the Atomic Mass Evaluation 2020's
+standard uncertainty."""
     return _core.molar_mass_uncertainty(_arguments.formula_text(formula, ""))
 
 

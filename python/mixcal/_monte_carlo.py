@@ -6,7 +6,8 @@ Each draw takes every input from its distribution and converts it by the plain
 formula, x(i) = (w(i)/M(i)) / sum (w(j)/M(j)) (w(i) = x(i) M(i) / sum x(j) M(j) for the
 reverse), in double: an atomic weight from the rectangular distribution its +- bounds
 (one draw of each element for every formula that holds it, so that formulas sharing an
-element are correlated as they are), a nuclide's mass as exact, molar masses given
+element are correlated as they are), a nuclide's mass from a normal distribution of its
+standard uncertainty (the Atomic Mass Evaluation's), molar masses given
 with `molar_mass_uncertainty` and the amounts from normal distributions with the
 covariance given."""
 
@@ -73,10 +74,11 @@ def _molar_mass_draws(molar_masses, molar_mass_uncertainty, centre, draws, rng):
                 centre[i] + typed[i] * rng.standard_normal(draws))
             continue
         column = np.zeros(draws)
-        for symbol, count, weight, half_width in _core.elements_of(item):
+        for symbol, count, weight, half_width, deviation in _core.elements_of(item):
             if symbol not in weights:
                 weights[symbol] = (rng.uniform(weight - half_width, weight + half_width, draws)
-                                   if half_width > 0 else np.full(draws, weight))
+                                   if half_width > 0 else rng.normal(weight, deviation, draws)
+                                   if deviation > 0 else np.full(draws, weight))
             column += count * weights[symbol]
         masses[:, i] = column
     return masses

@@ -1,6 +1,8 @@
 #include "chemistry/nuclides.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace mixcal {
 
@@ -34,6 +36,14 @@ constexpr Packed table[] = {
 #include "chemistry/nuclide_mass_table.inc"
 };
 
+// Each nuclide's standard uncertainty in units of 10^-12 u, in the table's order: a
+// second array of 32 bits rather than a wider entry (every one is below 2^32).
+constexpr std::uint32_t uncertainty_units[] = {
+#include "chemistry/nuclide_uncertainty_table.inc"
+};
+static_assert(std::size(uncertainty_units) == std::size(table),
+              "one uncertainty for each nuclide");
+
 struct NaturalIsotope {
   std::int32_t number;
   std::int32_t mass_number;
@@ -61,6 +71,15 @@ std::optional<Nuclide> nuclide_of(std::int32_t number, std::int32_t mass_number)
     }
   }
   return std::nullopt;
+}
+
+double nuclide_mass_uncertainty(std::int32_t number, std::int32_t mass_number) {
+  for (std::size_t i = 0; i < std::size(table); ++i) {
+    if (table[i].number() == number && table[i].mass_number() == mass_number) {
+      return static_cast<double>(uncertainty_units[i]) * 1e-12;
+    }
+  }
+  return 0;
 }
 
 bool is_rarer_natural_isotope(std::int32_t number, std::int32_t mass_number) {

@@ -25,6 +25,10 @@ std::vector<Nuclide> nuclides();
 // lists one.
 std::optional<Nuclide> nuclide_of(std::int32_t number, std::int32_t mass_number);
 
+// The standard uncertainty of that nuclide's atomic mass in u, as the Atomic Mass
+// Evaluation 2020 gives it (0 for 12C, and for a nuclide the table does not list).
+double nuclide_mass_uncertainty(std::int32_t number, std::int32_t mass_number);
+
 // Whether the nuclide occurs in nature (data/isotopic_abundances.txt) but is not its
 // element's most abundant isotope: one of those a formula labels (13C, 15N, 18O, 2H).
 bool is_rarer_natural_isotope(std::int32_t number, std::int32_t mass_number);

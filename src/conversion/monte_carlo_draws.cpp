@@ -72,7 +72,9 @@ DrawnRatios draw_ratios(const MonteCarloModel& model, std::int64_t draws, std::u
   std::vector<double> drawn(n * count);
   for (std::size_t d = 0; d < count; ++d) {
     for (std::size_t e = 0; e < deviation.size(); ++e) {
-      deviation[e] = model.half_widths[e] * (2 * unit_interval(generator) - 1);
+      deviation[e] = model.half_widths[e] > 0
+                         ? model.half_widths[e] * (2 * unit_interval(generator) - 1)
+                         : model.standard_deviations[e] * normal.next();
     }
     double total = 0;
     for (std::size_t i = 0; i < n; ++i) {

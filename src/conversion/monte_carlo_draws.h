@@ -19,7 +19,7 @@ namespace mixcal {
 struct DrawnComponent {
   double molar_mass = 0;
   double molar_mass_uncertainty = 0;
-  std::vector<std::size_t> elements;  // into MonteCarloModel::half_widths
+  std::vector<std::size_t> elements;  // into MonteCarloModel's half_widths
   std::vector<double> counts;         // of those elements
   double amount = 0;
   double amount_uncertainty = 0;
@@ -27,8 +27,10 @@ struct DrawnComponent {
 
 struct MonteCarloModel {
   // Each element's atomic weight is drawn from a rectangular distribution of this
-  // half-width about its value (0: exact, a nuclide's mass).
+  // half-width about its value, or, where that is 0, from a normal one of the standard
+  // deviation beside it (a nuclide's measured mass); both 0: exact.
   std::vector<double> half_widths;
+  std::vector<double> standard_deviations;
   std::vector<DrawnComponent> components;
   bool from_moles = false;  // amounts are mole ratios, and the ratios drawn weight ratios
 };

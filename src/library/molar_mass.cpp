@@ -6,6 +6,7 @@
 
 #include "chemistry/formula.h"
 #include "chemistry/mass_uncertainty.h"
+#include "chemistry/nuclides.h"
 #include "mixcal/mixcal.h"
 
 namespace mixcal {
@@ -35,8 +36,12 @@ FormulaMass molar_mass(std::string_view formula) {
   for (const ElementCount& counted : reading.elements) {
     const double mass = nearest_double(*times(counted.count, counted.weight()));
     const double count = nearest_double(counted.count);
+    // A nuclide's measured mass carries the evaluation's standard uncertainty; an
+    // element's standard weight its table's +- read as a rectangular half-width.
     const double weight_uncertainty =
-        counted.mass_number != 0 ? 0.0 : counted.element->standard_uncertainty();
+        counted.mass_number != 0
+            ? nuclide_mass_uncertainty(counted.element->number, counted.mass_number)
+            : counted.element->standard_uncertainty();
     result.composition.push_back(
         {counted.symbol(), count, mass / result.molar_mass, weight_uncertainty});
     counts.push_back(count);

@@ -47,8 +47,11 @@ MonteCarloRatios monte_carlo(std::span<const UncertainComponent> components, std
             std::find(symbols.begin(), symbols.end(), share.symbol) - symbols.begin());
         if (at == symbols.size()) {
           symbols.push_back(share.symbol);
-          // The table's +- back from its standard uncertainty, +- / sqrt(3).
-          model.half_widths.push_back(share.weight_uncertainty * std::sqrt(3.0));
+          // An element's table +- back from its standard uncertainty, +- / sqrt(3); a
+          // nuclide ("[13C]") its measured mass's standard uncertainty, normal.
+          const bool nuclide = share.symbol.front() == '[';
+          model.half_widths.push_back(nuclide ? 0 : share.weight_uncertainty * std::sqrt(3.0));
+          model.standard_deviations.push_back(nuclide ? share.weight_uncertainty : 0);
         }
         drawn.elements.push_back(at);
         drawn.counts.push_back(share.count);

@@ -45,6 +45,32 @@ TEST(Nuclides, EachSitsWherePhysicsPutsIt) {
   }
 }
 
+// Each mass's uncertainty as the evaluation gives it: 0 only for 12C, whose mass defines
+// the unit, and none of those measured beyond 1000 micro-u (the largest, 110Nb's, is 900),
+// so that a digit shifted in copying one shows; and the values users check by hand.
+TEST(Nuclides, CarryTheEvaluationsUncertaintyOfTheirMass) {
+  for (const Nuclide& n : nuclides()) {
+    SCOPED_TRACE(std::to_string(n.number) + " " + std::to_string(n.mass_number));
+    const double u = nuclide_mass_uncertainty(n.number, n.mass_number);
+    if (n.number == 6 && n.mass_number == 12) {
+      EXPECT_EQ(u, 0);
+      continue;
+    }
+    EXPECT_GE(u, 1e-11);
+    EXPECT_LE(u, 1e-3);
+  }
+  struct Case {
+    std::int32_t number, mass_number;
+    double uncertainty;  // u, as mass_1.mas20.txt gives it in micro-u
+  };
+  for (const Case c : {Case{1, 1, 0.000014e-6}, Case{1, 2, 0.000015e-6}, Case{6, 13, 0.00025e-6},
+                       Case{8, 18, 0.00069e-6}, Case{92, 238, 1.601e-6}}) {
+    EXPECT_DOUBLE_EQ(nuclide_mass_uncertainty(c.number, c.mass_number), c.uncertainty)
+        << c.number << " " << c.mass_number;
+  }
+  EXPECT_EQ(nuclide_mass_uncertainty(6, 99), 0);
+}
+
 TEST(Nuclides, AreFoundBySymbolAndMassNumber) {
   const std::optional<Nuclide> deuterium = nuclide_of(1, 2);
   ASSERT_TRUE(deuterium);

@@ -64,6 +64,23 @@ TEST(MonteCarlo, DrawsEachElementOnceForEveryFormulaThatHoldsIt) {
   EXPECT_LT(drawn.uncertainty[0], 0.9 * independent.uncertainty[0]);
 }
 
+// Nuclides' masses are drawn with the evaluation's standard uncertainties (taken as
+// exact, they gave none): the draws' uncertainty is the law's.
+TEST(MonteCarlo, DrawsANuclidesMassFromItsStandardUncertainty) {
+  const std::vector<UncertainComponent> given = {{.formula = "[238U]", .amount = 0.5},
+                                                 {.formula = "[235U]", .amount = 0.5}};
+  const MonteCarloRatios drawn = weight_to_mole_monte_carlo(given, 400000, 8);
+  ASSERT_TRUE(drawn.ok()) << drawn.message;
+  const std::string_view formulas[] = {"[238U]", "[235U]"};
+  const std::vector<double> masses = {molar_mass("[238U]").molar_mass,
+                                      molar_mass("[235U]").molar_mass};
+  const RatioUncertainty law = weight_to_mole_uncertainty(
+      masses, std::vector<double>{0.5, 0.5}, molar_mass_covariance(formulas).covariance);
+  ASSERT_TRUE(law.ok());
+  ASSERT_GT(law.uncertainty[0], 0);
+  EXPECT_NEAR(drawn.uncertainty[0] / law.uncertainty[0], 1.0, 0.01);
+}
+
 // A molar mass known to 30 %: the law's symmetric interval is wrong, the draws put the
 // ratio's interval farther above the value than below it (x = w/M / sum, and 1/M is
 // skewed upwards).

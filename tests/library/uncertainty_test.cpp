@@ -46,8 +46,13 @@ TEST(MolarMassUncertainty, ComesFromTheTablesPlusMinusAndCountsEachElementOnce) 
   EXPECT_NEAR(water.uncertainty, std::hypot(2 * u_h, u_o), 1e-15);
   // HO-H written apart is the same two H: counted together, not as independent atoms.
   EXPECT_DOUBLE_EQ(molar_mass("HOH").uncertainty, water.uncertainty);
-  // A nuclide's measured mass adds nothing: D2O's uncertainty is its oxygen's.
-  EXPECT_NEAR(molar_mass("D2O").uncertainty, u_o, 1e-15);
+  // A nuclide's measured mass carries the evaluation's standard uncertainty, counted
+  // like an element's: D2O's is its oxygen's and two deuterons', [13C]'s the table's.
+  const double u_d = 0.000015e-6;
+  EXPECT_DOUBLE_EQ(molar_mass("D2O").uncertainty, std::hypot(2 * u_d, u_o));
+  EXPECT_DOUBLE_EQ(molar_mass("[13C]").uncertainty, 0.00025e-6);
+  EXPECT_DOUBLE_EQ(molar_mass("[12C]").uncertainty, 0.0);
+  EXPECT_DOUBLE_EQ(molar_mass("[18O]2").uncertainty, 2 * 0.00069e-6);
 }
 
 TEST(MolarMassCovariance, CorrelatesFormulasThroughTheElementsTheyShare) {

@@ -40,8 +40,9 @@ const version = execFileSync(path.join(root, 'scripts/version'), { encoding: 'ut
 // formula, and the weight the list gives) and the natural isotopes' abundances that tell
 // H218O's count from its mass number: some 37 KB with the base64; then some 24 KB more
 // with the calculator's Monte Carlo evaluation (its draws and their statistics, 21 KB
-// as base64 in the module, the page's part 3 KB).
-const pageBudgetBytes = 580000;
+// as base64 in the module, the page's part 3 KB), and 15 KB with the nuclides' standard
+// uncertainties (4 bytes each, in the module and again in its base64).
+const pageBudgetBytes = 600000;
 
 // A static server on the loopback address for the page's files; it counts the bytes
 // it serves.
