@@ -128,6 +128,8 @@ class _RowRecords(collections.abc.Sequence):
         return self._make(self._records, at)
 
     def __eq__(self, other):
+        if other is self:
+            return True
         if isinstance(other, (_RowRecords, list, tuple)):
             return len(self) == len(other) and all(a is b or a == b for a, b in zip(self, other))
         return NotImplemented

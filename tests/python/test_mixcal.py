@@ -517,7 +517,7 @@ def test_a_batchs_notes_are_made_once():
         weights[:, 1] = -1.0
         batch = mixcal.weight_to_mole([10, 20], weights)
         single = mixcal.weight_to_mole([10, 20], [1, -1])
-    assert batch.notes is batch.notes and len(batch.notes) == 2000
+    assert batch.notes is batch.notes and len(batch.notes) == 2000 and batch.notes == batch.notes
     assert batch.failures is batch.failures
     assert single.notes is single.notes
     assert batch.notes[1999].row == 999
