@@ -312,11 +312,12 @@ PYBIND11_MODULE(_core, module) {
   module.def(
       "molar_mass_covariance",
       [](const std::vector<std::string>& formulas) {
-        for (const std::string& formula : formulas) {
-          read_formula_or_raise(formula);
-        }
+        // The package has read each formula already, naming the argument where one fails.
         const std::vector<std::string_view> views(formulas.begin(), formulas.end());
         const mixcal::MolarMassCovariance read = mixcal::molar_mass_covariance(views);
+        if (!read.ok()) {
+          throw py::value_error(read.error);
+        }
         const auto k = static_cast<py::ssize_t>(formulas.size());
         py::array_t<double> covariance({k, k});
         std::copy(read.covariance.begin(), read.covariance.end(), covariance.mutable_data());

@@ -13,6 +13,22 @@
 namespace mixcal {
 namespace {
 
+// The first-order law for two formulas half and half by weight: the formulas' molar
+// mass covariance (or its diagonal alone, as if they shared no element) and the
+// weights' covariance given.
+RatioUncertainty half_and_half_law(std::string_view first, std::string_view second,
+                                   bool correlated = true,
+                                   const std::vector<double>& weight_covariance = {}) {
+  const std::string_view formulas[] = {first, second};
+  const std::vector<double> masses = {molar_mass(first).molar_mass, molar_mass(second).molar_mass};
+  std::vector<double> covariance = molar_mass_covariance(formulas).covariance;
+  if (!correlated) {
+    covariance[1] = covariance[2] = 0;
+  }
+  return weight_to_mole_uncertainty(masses, std::vector<double>{0.5, 0.5}, covariance,
+                                    weight_covariance);
+}
+
 // Water and ethanol, half and half by weight, weighed to 0.2 %: the formulas' atomic
 // weights correlate the two molar masses through H and O.
 TEST(MonteCarlo, AgreesWithTheFirstOrderLawWhereItHolds) {
@@ -21,15 +37,9 @@ TEST(MonteCarlo, AgreesWithTheFirstOrderLawWhereItHolds) {
       {.formula = "C2H5OH", .amount = 0.5, .amount_uncertainty = 0.001}};
   const MonteCarloRatios drawn = weight_to_mole_monte_carlo(given, 400000, 11);
   ASSERT_TRUE(drawn.ok()) << drawn.message;
-  const std::string_view formulas[] = {"H2O", "C2H5OH"};
-  const std::vector<double> masses = {molar_mass("H2O").molar_mass,
-                                      molar_mass("C2H5OH").molar_mass};
-  const std::vector<double> weights = {0.5, 0.5};
-  const std::vector<double> weight_covariance = {1e-6, 0, 0, 1e-6};
-  const RatioUncertainty law = weight_to_mole_uncertainty(
-      masses, weights, molar_mass_covariance(formulas).covariance, weight_covariance);
+  const RatioUncertainty law = half_and_half_law("H2O", "C2H5OH", true, {1e-6, 0, 0, 1e-6});
   ASSERT_TRUE(law.ok());
-  EXPECT_EQ(drawn.ratio, weight_to_mole(masses, weights).mole_ratio);  // correctly rounded
+  EXPECT_EQ(drawn.ratio, law.ratio);  // correctly rounded
   EXPECT_EQ(drawn.draws, 400000);
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
@@ -52,14 +62,8 @@ TEST(MonteCarlo, DrawsEachElementOnceForEveryFormulaThatHoldsIt) {
                                                   {.formula = "C2H5OH", .amount = 0.5}};
   const MonteCarloRatios drawn = weight_to_mole_monte_carlo(shared, 400000, 5);
   ASSERT_TRUE(drawn.ok()) << drawn.message;
-  const std::string_view formulas[] = {"H2O", "C2H5OH"};
-  const std::vector<double> masses = {molar_mass("H2O").molar_mass,
-                                      molar_mass("C2H5OH").molar_mass};
-  const std::vector<double> weights = {0.5, 0.5};
-  const std::vector<double> covariance = molar_mass_covariance(formulas).covariance;
-  const RatioUncertainty law = weight_to_mole_uncertainty(masses, weights, covariance);
-  const std::vector<double> diagonal = {covariance[0], 0, 0, covariance[3]};
-  const RatioUncertainty independent = weight_to_mole_uncertainty(masses, weights, diagonal);
+  const RatioUncertainty law = half_and_half_law("H2O", "C2H5OH");
+  const RatioUncertainty independent = half_and_half_law("H2O", "C2H5OH", false);
   EXPECT_NEAR(drawn.uncertainty[0] / law.uncertainty[0], 1.0, 0.01);
   EXPECT_LT(drawn.uncertainty[0], 0.9 * independent.uncertainty[0]);
 }
@@ -71,11 +75,7 @@ TEST(MonteCarlo, DrawsANuclidesMassFromItsStandardUncertainty) {
                                                  {.formula = "[235U]", .amount = 0.5}};
   const MonteCarloRatios drawn = weight_to_mole_monte_carlo(given, 400000, 8);
   ASSERT_TRUE(drawn.ok()) << drawn.message;
-  const std::string_view formulas[] = {"[238U]", "[235U]"};
-  const std::vector<double> masses = {molar_mass("[238U]").molar_mass,
-                                      molar_mass("[235U]").molar_mass};
-  const RatioUncertainty law = weight_to_mole_uncertainty(
-      masses, std::vector<double>{0.5, 0.5}, molar_mass_covariance(formulas).covariance);
+  const RatioUncertainty law = half_and_half_law("[238U]", "[235U]");
   ASSERT_TRUE(law.ok());
   ASSERT_GT(law.uncertainty[0], 0);
   EXPECT_NEAR(drawn.uncertainty[0] / law.uncertainty[0], 1.0, 0.01);
