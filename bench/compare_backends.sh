@@ -5,7 +5,8 @@
 # integer model ("exact" in the soft build, with the fused variants falling back to
 # it); then the whole program at n = 3000, with its
 # peak resident memory, and in five alternating pairs with the program of commit
-# 41a10cb, the first x87 solver (built in a git worktree: needs the history).
+# 41a10cb, the last whose solver is the x87 loop alone (built in a git worktree: needs
+# the history).
 #
 #   bench/compare_backends.sh [--before COMMIT]
 #
@@ -95,7 +96,7 @@ pinned build/bench-soft/bench/mixcal_solver_bench \
 echo "== whole program, release build, n = 3000"
 pinned bench/run_program.sh 3000
 
-echo "== whole program against the first x87 solver (commit 41a10cb), n = 3000, 5 pairs"
+echo "== whole program against the x87-only solver of commit 41a10cb, n = 3000, 5 pairs"
 # Each pair runs the two programs one after the other on the same input, so that a
 # slow spell of the machine hits both.
 pairs() {
