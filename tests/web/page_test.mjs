@@ -13,8 +13,8 @@
 //   node page_test.mjs [--web DIR] [--screenshot FILE] [--phone-screenshot FILE]
 //                      [--phone-table-screenshot FILE] [--figures]
 //
-// --screenshot saves a finished run of three components as a PNG (docs/web-page.png,
-// the README's picture), --phone-screenshot the same at a phone's width; --figures
+// --screenshot saves a finished run of three components as a PNG (docs/page.png,
+// docs/page.md's picture), --phone-screenshot the same at a phone's width; --figures
 // prints the page's timings (a few minutes: it solves 2,000 components five times).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -755,7 +755,7 @@ if (options.includes('--figures')) {
   console.log(`figures: page load to first prompt ${median(loads).toFixed(0)} ms (median of ${runs}; ${range(loads)})`);
   // Each from a page just opened, the input pasted at once; and n = 300 once more from
   // a page left open two seconds first, as a person's reading of the first prompt
-  // leaves it (time for the page's warm-up run, docs/web-page.md).
+  // leaves it (time for the page's warm-up run, docs/page.md).
   for (const [n, openFor] of [[3, 0], [300, 0], [300, 2000], [2000, 0]]) {
     const times = [];
     const exits = [];
