@@ -175,9 +175,10 @@ struct FormulaMass {
 // of the element after it ("H218O": H2[18O] or H218 O), a number and
 // a sign that could be a count or a charge ("Fe3+"), and a "." that could be a decimal
 // point or a hydrate's dot ("CuSO4.5H2O": write "·" or "*") are errors, never guessed.
-// The name of one of 343 substances (solvents, gases, fuels, organic acids: the list
-// of data/substance_names.txt, from Perry's Chemical Engineers' Handbook) is read as the
-// formula it stands for, whatever its letters' case ("ethanol", "Acetic acid"); a text
+// The name of a known substance (solvents, gases, fuels and organic acids from Perry's
+// Chemical Engineers' Handbook, data/substance_names.txt; common mineral acids, bases
+// and salts from The Merck Index, data/inorganic_substance_names.txt) is read as the
+// formula it stands for, whatever its letters' case ("ethanol", "Sulfuric acid"); a text
 // written as a name that is not known says so, with the nearest known name.
 FormulaMass molar_mass(std::string_view formula);
 

@@ -71,8 +71,9 @@ abridged table as revised in 2024): the exact sum of count x weight, rounded onc
 "⋅", "•", "." or "*" ("CuSO4·5H2O"), subscript digits ("H₂O"), isotopes
 ("D2O", "[13C]O2", "¹³CO2": masses from the Atomic Mass Evaluation 2020), and a
 charge at the end ("SO4^2-", "NH4+"), the ion's electrons taken into account; blanks are
-ignored between symbols. The name of one of 343 substances (solvents, gases, fuels:
-"ethanol", "Acetic acid", whatever the case) stands for its formula (formula_of
+ignored between symbols. The name of a known substance (solvents, gases, fuels,
+organic acids, common mineral acids, bases and salts: "ethanol", "Acetic acid",
+"sulfuric acid", "caustic soda", whatever the case) stands for its formula (formula_of
 says which); one written as a name but not known is a ValueError naming the nearest
 known name. Given a sequence or array of
 formulas, their molar masses as a float64 array of its shape. Raises ValueError

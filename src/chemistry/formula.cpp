@@ -895,7 +895,9 @@ NamedReading read_formula_or_name(std::string_view text) {
         quoted(text) + " is neither a formula nor a substance name this program knows" +
         (near != nullptr ? std::string("; did you mean ") + quoted(near->name) + " (" +
                                near->formula + ")?"
-                         : std::string(" (the 343 it knows are solvents, gases, fuels and organic acids: write the formula)"));
+                         : " (the " + std::to_string(substance_names().size()) +
+                               " it knows are solvents, gases, fuels, organic acids and common "
+                               "mineral acids, bases and salts: write the formula)");
   }
   return named;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Substances asked for by name ("ethanol") instead of by formula: the names of
-// data/substance_names.txt, matched whatever their letters' case, each with the formula
-// it stands for.
+// Substances asked for by name ("ethanol", "sulfuric acid") instead of by formula: the
+// names of data/substance_names.txt and data/inorganic_substance_names.txt, matched
+// whatever their letters' case, each with the formula it stands for.
 
 #include <span>
 #include <string_view>

@@ -1,4 +1,5 @@
-// The list of substance names as data/substance_names.txt gave it, and how a name is
+// The lists of substance names as data/substance_names.txt and
+// data/inorganic_substance_names.txt gave them, and how a name is
 // read: every formula reads and gives the weight the list gives (so that a formula
 // slipped in copying shows), no name is also a formula, and a name not known points to
 // the nearest one.
@@ -63,12 +64,18 @@ TEST(SubstanceNames, AreReadWhateverTheirCaseAndSayWhatTheyStandFor) {
       {"  Acetic acid ", "Acetic acid", ""},
       {"n,n-dimethyl formamide", "N,N-Dimethyl formamide", ""},
       {"water", "Water", ""},
+      // The mineral acids, bases and salts, by their titles and their other names.
+      {"sulfuric acid", "Sulfuric acid", ""},
+      {"Sodium Chloride", "Sodium chloride", ""},
+      {"CAUSTIC SODA", "Caustic soda", ""},
+      {"ammonium sulfate", "Ammonium sulfate", ""},
+      {"sodium chloryde", nullptr, "did you mean \"Sodium chloride\" (ClNa)?"},
       // A small slip points to the name meant, with its formula.
       {"ethanoll", nullptr, "\"ethanoll\" is neither a formula nor a substance name this program knows; did you mean \"Ethanol\" (C2H6O)?"},
       {"methnae", nullptr, "did you mean \"Methane\" (CH4)?"},
       {"tolune", nullptr, "did you mean \"Toluene\" (C7H8)?"},
       // Nothing near: where the names are listed.
-      {"sodium chloride", nullptr, "(the 343 it knows are solvents, gases, fuels and organic acids: write the formula)"},
+      {"potassium iodide", nullptr, "(the 366 it knows are solvents, gases, fuels, organic acids and common mineral acids, bases and salts: write the formula)"},
       // Written both ways: neither is chosen.
       {"NeON", nullptr, "\"NeON\" reads both as a formula and as the name \"Neon\" (Ne): write Ne for that substance"},
       // A formula's own errors stay the formula's.
