@@ -839,6 +839,12 @@ TEST(UpdateKernelSelection, FollowsTheCpuFeaturesAndTheExactBackend) {
       names.emplace_back(kernels.name);
     }
     EXPECT_EQ(names, c.usable);
+    // The tests' weakened copies come from the same list: one for each fast variant.
+    std::vector<std::string> weakened;
+    for (const testing::WeakenedKernels& kernels : testing::weakened_kernels_for(c.features)) {
+      weakened.emplace_back(kernels.name);
+    }
+    EXPECT_EQ(weakened, std::vector<std::string>(c.usable.begin() + 1, c.usable.end()));
     EXPECT_STREQ(choose_update_kernels(usable, false).name, c.native_choice);
     EXPECT_STREQ(choose_update_kernels(usable, true).name, c.soft_choice);
   }

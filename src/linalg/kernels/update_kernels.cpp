@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "linalg/extended.h"
+#include "linalg/kernels/kernel_targets.h"
 #include "linalg/kernels/variants.h"
 
 namespace mixcal {
@@ -68,21 +69,12 @@ CpuFeatures detected_cpu_features() {
   return features;
 }
 
-std::vector<UpdateKernels> update_kernels_for([[maybe_unused]] const CpuFeatures& features) {
+std::vector<UpdateKernels> update_kernels_for(const CpuFeatures& features) {
   std::vector<UpdateKernels> kernels{
-      {"exact", update_rows_exact, update_panel_pair_exact, quotient_exact, false},
-      split_update_kernels()};
-#if MIXCAL_HAS_X86_UPDATE_KERNELS
-  if (features.avx2 && features.fma) {
-    kernels.push_back(avx2_update_kernels());
+      {"exact", update_rows_exact, update_panel_pair_exact, quotient_exact, false}};
+  for (const UpdateKernels& fast : fast_update_kernels_for(features)) {
+    kernels.push_back(fast);
   }
-  if (features.avx512f && features.avx512dq && features.fma) {
-    kernels.push_back(avx512_update_kernels());
-  }
-#endif
-#if MIXCAL_HAS_NEON_UPDATE_KERNELS
-  kernels.push_back(neon_update_kernels());  // every ARM64 has it
-#endif
   return kernels;
 }
 
