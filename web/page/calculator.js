@@ -192,14 +192,6 @@ function answerFor(read, moles) {
   const answer = { formulas, included, molarMasses, amounts, failure: 0 };
   if (included.length > 0) Object.assign(answer, convert(moles, molarMasses, amounts));
   if (uncertain && included.length > 0 && answer.failure === 0) {
-    const covariance = formulaCovariance(included.map((at) => (read[at].formula !== undefined ? read[at].formula : '')));
-    // A molar mass typed with its uncertainty ("18.015(2)") is independent of the others.
-    included.forEach((at, k) => {
-      const typed = read[at].number;
-      if (covariance !== null && typed && typed.uncertainty !== undefined) {
-        covariance[k * included.length + k] = typed.uncertainty * typed.uncertainty;
-      }
-    });
     const given = included.map((at) => (read[at].uncertainty.value !== undefined ? read[at].uncertainty.value : 0));
     let u;
     if (coverage === 'mc') {
@@ -208,6 +200,14 @@ function answerFor(read, moles) {
       u = convertMonteCarlo(moles, included.map((at) => read[at].formula || ''), molarMasses, typed,
         amounts, given, monteCarloDraws, 1);
     } else {
+      const covariance = formulaCovariance(included.map((at) => (read[at].formula !== undefined ? read[at].formula : '')));
+      // A molar mass typed with its uncertainty ("18.015(2)") is independent of the others.
+      included.forEach((at, k) => {
+        const typed = read[at].number;
+        if (covariance !== null && typed && typed.uncertainty !== undefined) {
+          covariance[k * included.length + k] = typed.uncertainty * typed.uncertainty;
+        }
+      });
       u = covariance === null ? { failure: -1 } : convertUncertainty(moles, molarMasses, amounts, covariance, given);
     }
     if (u.failure === undefined) Object.assign(answer, u);

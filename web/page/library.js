@@ -41,28 +41,41 @@ export function formulaMass(text) {
   return answer;
 }
 
+// Calls into the module with doubles in its memory: `inputs` (arrays of numbers)
+// copied in one after the other, then room for `outputs` more. `call` receives each
+// input's byte address, the room's byte address and `read(from, count)`, which copies
+// doubles out of the room (read after the call: the memory may have grown). Returns
+// what `call` returns, or null where the memory is refused.
+function withDoubles(inputs, outputs, call) {
+  const length = inputs.reduce((sum, input) => sum + input.length, 0) + outputs;
+  const base = instance._malloc(8 * Math.max(length, 1));
+  if (base === 0) return null;
+  try {
+    const addresses = [];
+    let at = base / 8;
+    for (const input of inputs) {
+      instance.HEAPF64.set(input, at);
+      addresses.push(8 * at);
+      at += input.length;
+    }
+    const room = at;
+    const read = (from, count) => Array.from(instance.HEAPF64.subarray(room + from, room + from + count));
+    return call(addresses, 8 * room, read);
+  } finally {
+    instance._free(base);
+  }
+}
+
 // The correctly rounded composition of amounts that are masses (or weight ratios), or
 // amounts of substance when `fromMoles`: {mole, mass, mean}, or {failure} (the library's
 // reason as a number).
 export function convert(fromMoles, molarMasses, amounts) {
   const n = amounts.length;
-  const base = instance._malloc(8 * (4 * n + 1));
-  if (base === 0) return { failure: -1 };
-  try {
-    const at = base / 8;
-    instance.HEAPF64.set(molarMasses, at);
-    instance.HEAPF64.set(amounts, at + n);
-    const failure = instance._mixcal_convert(fromMoles ? 1 : 0, n, base, base + 8 * n, base + 16 * n);
+  return withDoubles([molarMasses, amounts], 2 * n + 1, ([masses, given], out, read) => {
+    const failure = instance._mixcal_convert(fromMoles ? 1 : 0, n, masses, given, out);
     if (failure !== 0) return { failure };
-    const out = at + 2 * n;
-    return {
-      mole: Array.from(instance.HEAPF64.subarray(out, out + n)),
-      mass: Array.from(instance.HEAPF64.subarray(out + n, out + 2 * n)),
-      mean: instance.HEAPF64[out + 2 * n],
-    };
-  } finally {
-    instance._free(base);
-  }
+    return { mole: read(0, n), mass: read(n, n), mean: read(2 * n, 1)[0] };
+  }) ?? { failure: -1 };
 }
 
 // The standard uncertainties of convert's ratios: {moleU, massU}, or {failure}. The
@@ -70,27 +83,14 @@ export function convert(fromMoles, molarMasses, amounts) {
 // uncertainties of the amounts (independent), or null for exact amounts.
 export function convertUncertainty(fromMoles, molarMasses, amounts, molarMassCovariance, amountUncertainty) {
   const n = amounts.length;
-  const size = 2 * n + n * n + n + 2 * n;
-  const base = instance._malloc(8 * size);
-  if (base === 0) return { failure: -1 };
-  try {
-    const at = base / 8;
-    instance.HEAPF64.set(molarMasses, at);
-    instance.HEAPF64.set(amounts, at + n);
-    instance.HEAPF64.set(molarMassCovariance, at + 2 * n);
-    const uncertaintyAt = at + 2 * n + n * n;
-    if (amountUncertainty !== null) instance.HEAPF64.set(amountUncertainty, uncertaintyAt);
-    const out = uncertaintyAt + n;
-    const failure = instance._mixcal_convert_uncertainty(fromMoles ? 1 : 0, n, base, base + 8 * n,
-      base + 16 * n, amountUncertainty !== null ? 8 * uncertaintyAt : 0, 8 * out);
+  const inputs = [molarMasses, amounts, molarMassCovariance];
+  if (amountUncertainty !== null) inputs.push(amountUncertainty);
+  return withDoubles(inputs, 2 * n, ([masses, given, covariance, uncertainty], out, read) => {
+    const failure = instance._mixcal_convert_uncertainty(fromMoles ? 1 : 0, n, masses, given, covariance,
+      uncertainty ?? 0, out);
     if (failure !== 0) return { failure };
-    return {
-      moleU: Array.from(instance.HEAPF64.subarray(out, out + n)),
-      massU: Array.from(instance.HEAPF64.subarray(out + n, out + 2 * n)),
-    };
-  } finally {
-    instance._free(base);
-  }
+    return { moleU: read(0, n), massU: read(n, n) };
+  }) ?? { failure: -1 };
 }
 
 // The ratios' 95 % intervals and standard deviations by a Monte Carlo evaluation of
@@ -101,26 +101,16 @@ export function convertUncertainty(fromMoles, molarMasses, amounts, molarMassCov
 export function convertMonteCarlo(fromMoles, formulas, molarMasses, molarMassUncertainty, amounts,
   amountUncertainty, draws, seed) {
   const n = amounts.length;
-  const base = instance._malloc(8 * (4 * n + 6 * n));
-  if (base === 0) return { failure: -1 };
-  try {
-    const at = base / 8;
-    instance.HEAPF64.set(molarMasses, at);
-    instance.HEAPF64.set(molarMassUncertainty, at + n);
-    instance.HEAPF64.set(amounts, at + 2 * n);
-    instance.HEAPF64.set(amountUncertainty, at + 3 * n);
-    const out = at + 4 * n;
-    const failure = instance.ccall('mixcal_convert_monte_carlo', 'number',
-      ['number', 'number', 'string', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
-      [fromMoles ? 1 : 0, n, formulas.join('\n'), base, base + 8 * n, base + 16 * n, base + 24 * n,
-        draws, seed, 8 * out]);
-    if (failure !== 0) return { failure };
-    const part = (k) => Array.from(instance.HEAPF64.subarray(out + k * n, out + (k + 1) * n));
-    return { moleLow: part(0), moleHigh: part(1), moleU: part(2), massLow: part(3), massHigh: part(4),
-      massU: part(5) };
-  } finally {
-    instance._free(base);
-  }
+  return withDoubles([molarMasses, molarMassUncertainty, amounts, amountUncertainty], 6 * n,
+    (addresses, out, read) => {
+      const failure = instance.ccall('mixcal_convert_monte_carlo', 'number',
+        ['number', 'number', 'string', 'number', 'number', 'number', 'number', 'number', 'number', 'number'],
+        [fromMoles ? 1 : 0, n, formulas.join('\n'), ...addresses, draws, seed, out]);
+      if (failure !== 0) return { failure };
+      const part = (k) => read(k * n, n);
+      return { moleLow: part(0), moleHigh: part(1), moleU: part(2), massLow: part(3), massHigh: part(4),
+        massU: part(5) };
+    }) ?? { failure: -1 };
 }
 
 // The covariance (n x n, row-major) of the molar masses of n formulas, by the library
@@ -128,13 +118,9 @@ export function convertMonteCarlo(fromMoles, formulas, molarMasses, molarMassUnc
 // none. The formulas go in as one text, a line each (no formula holds a line end).
 export function formulaCovariance(formulas) {
   const n = formulas.length;
-  const base = instance._malloc(8 * n * n);
-  if (base === 0) return null;
-  try {
+  return withDoubles([], n * n, (inputs, out, read) => {
     const failed = instance.ccall('mixcal_formula_covariance', 'number', ['string', 'number', 'number'],
-      [formulas.join('\n'), n, base]);
-    return failed === 0 ? Array.from(instance.HEAPF64.subarray(base / 8, base / 8 + n * n)) : null;
-  } finally {
-    instance._free(base);
-  }
+      [formulas.join('\n'), n, out]);
+    return failed === 0 ? read(0, n * n) : null;
+  });
 }
